@@ -1,0 +1,27 @@
+// Opening book: lines of play read from "veldrane.book".
+#pragma once
+
+#include <cstdio>
+
+#include "board/types.h"
+
+constexpr int BOOK_LINE_MAX = 99;
+constexpr int BOOK_TOKEN_MAX = 98;
+constexpr const char* BOOK_FILE_NAME = "veldrane.book";
+
+struct BookLine {
+  BookLine* next;
+  PackedMove* moves;  // the line's moves, ended by 0
+};
+
+// First line, or null when there is no book or the book is off.
+extern BookLine* book_lines;
+
+void load_book();
+// Loads from a named file (load_book uses BOOK_FILE_NAME).
+void load_book_file(const char* path);
+// -1 at end of file, 0 for a comment or the end of a line of play, 1 for a move.
+int read_book_move(std::FILE* file, PackedMove* move_out, Side side);
+void choose_book_move();
+// Switches the book off and frees its lines.
+void book_off();

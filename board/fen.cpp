@@ -1,0 +1,156 @@
+#include "board/fen.h"
+
+#include <cstring>
+#include <memory>
+
+#include "board/attack.h"
+#include "board/position_check.h"
+#include "board/snapshot.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "frontend/display.h"
+#include "search/select.h"
+
+namespace {
+
+int kind_of_letter(char c) {
+  switch (c | 0x20) {
+    case 'p': return PAWN;
+    case 'n': return KNIGHT;
+    case 'b': return BISHOP;
+    case 'r': return ROOK;
+    case 'q': return QUEEN;
+    case 'k': return KING;
+    default: return NO_PIECE;
+  }
+}
+
+const char* skip_blanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+// Placement field into piece_at / side_at; false on bad syntax.
+bool read_placement(const char*& p) {
+  for (int sq = 0; sq < 64; ++sq) {
+    piece_at[sq] = NO_PIECE;
+    side_at[sq] = NEUTRAL;
+  }
+  for (int rank = 7; rank >= 0; --rank) {
+    int file = 0;
+    while (file < 8) {
+      const char c = *p++;
+      if (c >= '1' && c <= '8') {
+        file += c - '0';
+        continue;
+      }
+      const int kind = kind_of_letter(c);
+      if (kind == NO_PIECE) return false;
+      piece_at[rank * 8 + file] = static_cast<int16_t>(kind);
+      side_at[rank * 8 + file] = (c >= 'a') ? BLACK : WHITE;
+      ++file;
+    }
+    if (file != 8) return false;
+    if (rank > 0 && *p++ != '/') return false;
+  }
+  return *p == ' ' || *p == '\t';
+}
+
+// En-passant square of the FEN, kept only when a pawn of the side that
+// just moved stands in front of it and both squares it passed are empty.
+int16_t checked_ep_square(const char* field, Side to_move) {
+  if (field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8') return -1;
+  const int sq = (field[1] - '1') * 8 + (field[0] - 'a');
+  const int pawn_sq = to_move == WHITE ? sq - 8 : sq + 8;
+  const int origin = to_move == WHITE ? sq + 8 : sq - 8;
+  const int wanted_rank = to_move == WHITE ? 5 : 2;
+  if (sq / 8 != wanted_rank) return -1;
+  if (side_at[sq] != NEUTRAL || side_at[origin] != NEUTRAL) return -1;
+  if (piece_at[pawn_sq] != PAWN || side_at[pawn_sq] != opponent_of[to_move]) return -1;
+  return static_cast<int16_t>(sq);
+}
+
+}  // namespace
+
+int set_position_from_fen(const char* fen) {
+  auto before = std::make_unique<PositionSnapshot>();
+  save_position(*before);
+  const char* p = skip_blanks(fen);
+  bool ok = read_placement(p);
+  Side to_move = WHITE;
+  bool rights[4] = {false, false, false, false};  // K Q k q
+  char ep_field[3] = "-";
+  if (ok) {
+    p = skip_blanks(p);
+    if (*p == 'w' || *p == 'b') {
+      to_move = *p == 'w' ? WHITE : BLACK;
+      ++p;
+    } else {
+      ok = false;
+    }
+  }
+  if (ok && *p && *p != ' ' && *p != '\t') ok = false;
+  if (ok) {
+    p = skip_blanks(p);
+    if (*p == '-') {
+      ++p;
+    } else {
+      while (*p && *p != ' ' && *p != '\t') {
+        const char* at = std::strchr("KQkq", *p);
+        if (!at || *p == 0) {
+          ok = false;
+          break;
+        }
+        rights[at - "KQkq"] = true;
+        ++p;
+      }
+    }
+  }
+  if (ok) {
+    p = skip_blanks(p);
+    if (*p == '-' || *p == 0) {
+      if (*p) ++p;
+    } else if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') {
+      ep_field[0] = p[0];
+      ep_field[1] = p[1];
+      p += 2;
+    } else {
+      ok = false;
+    }
+  }
+  ok = ok && position_is_playable();
+  if (ok) {
+    rebuild_board_state();
+    ok = !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
+  }
+  if (!ok) {
+    restore_position(*before);
+    return 0;
+  }
+
+  player_side = to_move;
+  computer_side = opponent_of[to_move];
+  side_to_move = to_move;
+  last_game_index = -1;
+  last_irreversible = 0;
+  castled[WHITE] = castled[BLACK] = 0;
+  const bool white_home = piece_at[4] == KING && side_at[4] == WHITE;
+  const bool black_home = piece_at[60] == KING && side_at[60] == BLACK;
+  king_moves[WHITE] = (white_home && (rights[0] || rights[1])) ? 0 : 10;
+  king_moves[BLACK] = (black_home && (rights[2] || rights[3])) ? 0 : 10;
+  // corner_moves order a1, h1, a8, h8; a lost right counts as a moved rook.
+  corner_moves[0] = rights[1] ? 0 : 1;
+  corner_moves[1] = rights[0] ? 0 : 1;
+  corner_moves[2] = rights[3] ? 0 : 1;
+  corner_moves[3] = rights[2] ? 0 : 1;
+  iteration_depth = 0;
+  ep_square = checked_ep_square(ep_field, to_move);
+  return 1;
+}
+
+void setboard_command(const char* fen) {
+  if (set_position_from_fen(fen))
+    show_board();
+  else
+    report_illegal_position();
+}

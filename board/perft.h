@@ -1,0 +1,11 @@
+// Leaf counts of the legal move tree ("perft").
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// Leaves of the legal tree of `depth` plies for `side`, generating at `ply`.
+uint64_t perft_count(Side side, int depth, int ply);
+// The "perft N" command.
+void perft_command(int depth);

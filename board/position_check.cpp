@@ -1,0 +1,37 @@
+#include "board/position_check.h"
+
+#include <cstdio>
+
+#include "board/state.h"
+#include "board/types.h"
+#include "frontend/commands.h"
+
+int position_is_playable() {
+  int kings[2] = {0, 0};
+  int others[2] = {0, 0};
+  for (int sq = 0; sq < 64; ++sq) {
+    const int s = side_at[sq];
+    const int k = piece_at[sq];
+    if (s == NEUTRAL) {
+      if (k != NO_PIECE) return 0;
+      continue;
+    }
+    if ((s != WHITE && s != BLACK) || k < PAWN || k > KING) return 0;
+    if (k == KING) {
+      ++kings[s];
+    } else {
+      ++others[s];
+    }
+    if (k == PAWN && (sq < 8 || sq >= 56)) return 0;
+  }
+  for (int s = 0; s < 2; ++s)
+    if (kings[s] != 1 || others[s] > 15) return 0;
+  return 1;
+}
+
+void report_illegal_position() {
+  if (xboard_mode)
+    std::printf("tellusererror Illegal position\n");
+  else
+    std::printf("Illegal position!\n");
+}

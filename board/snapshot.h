@@ -1,0 +1,24 @@
+// A copy of the whole game position, so that a refused edit, FEN or saved
+// game can put everything back exactly as it was.
+#pragma once
+
+#include "board/types.h"
+
+struct PositionSnapshot {
+  int16_t piece_at[64], side_at[64];
+  int16_t piece_squares[2][16], list_index[64], non_king_count[2];
+  int16_t material[2], pawn_material[2], pawns_on_file[2][8];
+  uint32_t position_key, position_lock;
+  int16_t ep_square, castled[2], king_moves[2], corner_moves[4];
+  int16_t square_score[64];
+  GameRecordEntry game_record[GAME_RECORD_SIZE];
+  int16_t last_game_index, last_irreversible;
+  int16_t player_side, computer_side, side_to_move;
+  int16_t time_control_mode, move_overhead;
+  int32_t clock_left[2];
+  int16_t moves_left[2];
+  int16_t iteration_depth;
+};
+
+void save_position(PositionSnapshot& s);
+void restore_position(const PositionSnapshot& s);

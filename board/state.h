@@ -1,0 +1,68 @@
+// The one game position and everything derived from it, the shared move
+// list and the game record. Every part of the engine reads and writes these
+// globals directly.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// Board arrays, indexed by square.
+extern int16_t piece_at[64];
+extern int16_t side_at[64];
+extern int16_t file_of[64];
+extern int16_t rank_of[64];
+extern int16_t square_index[64];
+
+// Piece lists: entry 0 is the king, 1..non_king_count[side] the others.
+extern int16_t piece_squares[2][16];
+extern int16_t list_index[64];
+extern int16_t non_king_count[2];
+extern int16_t material[2];       // includes the king's 1200
+extern int16_t pawn_material[2];  // 100 per pawn
+extern int16_t pawns_on_file[2][8];
+
+// Hash words: XOR over the pieces on the board of their zobrist words.
+struct ZobristWords {
+  uint32_t lock;
+  uint32_t key;
+};
+extern ZobristWords zobrist[2][7][64];
+extern uint32_t position_key;
+extern uint32_t position_lock;
+
+// Castling and en passant.
+extern int16_t ep_square;
+extern int16_t castled[2];
+extern int16_t king_moves[2];
+// Moves made from or onto each corner (a1, h1, a8, h8): castling on a wing
+// needs its corner's count at 0.
+extern int16_t corner_moves[4];
+
+// Incremental scoring state.
+extern int16_t square_score[64];
+extern int16_t last_to;
+extern int16_t positional_delta;
+
+// The pawn slice of these two is patched per side by the generators and
+// the attack-map builder.
+extern int16_t step_first[8];
+extern int16_t step_last[8];
+
+// Move list shared by all plies; ply p holds ply_start[p] .. ply_start[p+1]-1.
+extern MoveEntry move_list[MOVE_LIST_SIZE];
+extern int16_t ply_start[MAX_PLY + 1];
+
+// Game record.
+extern GameRecordEntry game_record[GAME_RECORD_SIZE];
+extern int16_t last_game_index;
+extern int16_t last_irreversible;
+
+// Sides.
+extern int16_t player_side;
+extern int16_t computer_side;
+extern int16_t side_to_move;
+
+void fill_zobrist();
+void rebuild_board_state();
+void reset_game();

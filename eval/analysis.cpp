@@ -1,0 +1,38 @@
+#include "eval/analysis.h"
+
+uint16_t attack_map[2][64];
+int16_t piece_material[2];
+int16_t material_at_weights[2];
+int16_t game_phase;
+int16_t endgame_phase;
+
+int16_t w_doubled_pawn, w_blocked_centre_pawn, w_weak_pawn_open_file, w_weak_pawn_blocked;
+int16_t w_pawn_supported, w_pawn_lone, w_pawn_phase, w_pawn_shield;
+int16_t w_knight_near_enemy, w_knight_outpost, w_bishop_outpost, w_bishop_phase;
+int16_t w_rook_base, w_rook_half_open, w_rook_no_enemy_pawn, w_pin, w_discovery;
+int16_t w_king_zone_ray, w_king_file_open, w_king_file_half, w_castled, w_king_moved;
+int16_t w_king_safety, w_attacked, w_en_prise, w_multi_en_prise;
+
+int16_t pawn_table_white[64];
+int16_t pawn_table_black[64];
+int16_t knight_table[2][64];
+int16_t bishop_table[2][64];
+int16_t king_table[2][64];
+int16_t king_zone_bonus[2][64];
+
+int16_t pawn_total[2], knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
+int16_t minors_developed[2];
+int16_t kings_opposite;
+int16_t bishop_colour;
+int16_t white_king_square;
+int16_t black_king_square;
+
+const int16_t king_late_table[64] = {};
+
+void prepare_evaluation() {}
+void set_phase_weights() {}
+void mix_king_tables(int16_t[64]) {}
+void compute_attacks(Side, uint16_t[64]) {}
+void copy_table64(int16_t dst[64], const int16_t src[64]) {
+  for (int i = 0; i < 64; ++i) dst[i] = src[i];
+}

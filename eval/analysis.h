@@ -1,0 +1,44 @@
+// Pre-search analysis of the root position: attack maps, phases, weights
+// and the per-square tables read by the static evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+constexpr uint16_t attack_bits[8] = {0, 0x4000, 0x2800, 0x1800, 0x0400, 0x0200, 0x0100, 0};
+
+extern uint16_t attack_map[2][64];
+extern int16_t piece_material[2];
+extern int16_t material_at_weights[2];
+extern int16_t game_phase;
+extern int16_t endgame_phase;
+
+extern int16_t w_doubled_pawn, w_blocked_centre_pawn, w_weak_pawn_open_file, w_weak_pawn_blocked;
+extern int16_t w_pawn_supported, w_pawn_lone, w_pawn_phase, w_pawn_shield;
+extern int16_t w_knight_near_enemy, w_knight_outpost, w_bishop_outpost, w_bishop_phase;
+extern int16_t w_rook_base, w_rook_half_open, w_rook_no_enemy_pawn, w_pin, w_discovery;
+extern int16_t w_king_zone_ray, w_king_file_open, w_king_file_half, w_castled, w_king_moved;
+extern int16_t w_king_safety, w_attacked, w_en_prise, w_multi_en_prise;
+
+extern int16_t pawn_table_white[64];
+extern int16_t pawn_table_black[64];
+extern int16_t knight_table[2][64];
+extern int16_t bishop_table[2][64];
+extern int16_t king_table[2][64];
+extern int16_t king_zone_bonus[2][64];
+
+extern int16_t pawn_total[2], knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
+extern int16_t minors_developed[2];
+extern int16_t kings_opposite;
+extern int16_t bishop_colour;
+extern int16_t white_king_square;
+extern int16_t black_king_square;
+
+extern const int16_t king_late_table[64];
+
+void prepare_evaluation();
+void set_phase_weights();
+void mix_king_tables(int16_t dst[64]);
+void compute_attacks(Side side, uint16_t map[64]);
+void copy_table64(int16_t dst[64], const int16_t src[64]);

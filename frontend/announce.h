@@ -1,0 +1,8 @@
+// What the engine prints about its search and its moves.
+#pragma once
+
+#include "board/types.h"
+
+void print_clock_line(Side side);
+void print_thinking_line(int16_t score, const PackedMove* pv, char marker);
+void announce_move();

@@ -1,0 +1,296 @@
+#include "frontend/commands.h"
+
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/book.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/perft.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/evaldisplay.h"
+#include "frontend/display.h"
+#include "frontend/editor.h"
+#include "frontend/input.h"
+#include "frontend/mainloop.h"
+#include "frontend/moveentry.h"
+#include "frontend/notation.h"
+#include "gamefile/listing.h"
+#include "gamefile/savefile.h"
+#include "search/alphabeta.h"
+#include "search/bench.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+
+volatile std::sig_atomic_t quit_requested;
+volatile std::sig_atomic_t engine_plays_both;
+int16_t force_mode;
+int16_t game_over;
+int16_t analyze_mode;
+int16_t xboard_mode;
+int16_t easy_mode = 1;
+int16_t beep_enabled = 1;
+int16_t reverse_view;
+int16_t random_range;
+
+namespace {
+
+template <typename T>
+void toggle(T& flag) {
+  flag = flag ? 0 : 1;
+}
+
+// The text after the line's first word, blanks skipped.
+const char* rest_of_line(const char* line) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n') ++p;
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+// Reads a decimal number at *p; false when there is none.
+bool scan_long(const char*& p, long& value) {
+  while (*p == ' ' || *p == '\t') ++p;
+  char* end = nullptr;
+  const long v = std::strtol(p, &end, 10);
+  if (end == p) return false;
+  p = end;
+  value = v;
+  return true;
+}
+
+int32_t clamp32(long long v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+void print_features() {
+  std::printf("\nfeature colors=1\n");
+  std::printf("feature myname=\"Veldrane %s\"\n", ENGINE_VERSION);
+  std::printf("feature time=1\n");
+  std::printf("feature pause=0\n");
+  std::printf("feature sigint=0\n");
+  std::printf("feature sigterm=0\n");
+  std::printf("feature reuse=0\n");
+  std::printf("feature analyze=1\n");
+  std::printf("feature done=1\n");
+}
+
+// Thinking on the position after the predicted reply while the user is to
+// move, so that a correct prediction continues from the pondered depth.
+void ponder_before_input() {
+  std::fflush(stdout);
+  interval_start = now_seconds();
+  move_to_text(move_from(hint_move), move_to(hint_move), 0);
+  char guess[sizeof move_text];
+  std::memcpy(guess, move_text, sizeof guess);
+  const int16_t saved_ep = ep_square;
+  if (parse_user_move(guess, 1, nullptr)) {
+    choose_move(computer_side, 2);
+    parse_user_move(guess, 2, nullptr);
+    if (iteration_depth > 0) --iteration_depth;
+  }
+  ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
+  ep_square = saved_ep;
+}
+
+}  // namespace
+
+void level_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long moves = 0, minutes = 0, seconds = 0, increment = 0;
+  if (!scan_long(p, moves) || !scan_long(p, minutes)) return;
+  if (*p == ':') {
+    ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p)) || !scan_long(p, seconds)) seconds = 0;
+  }
+  if (!scan_long(p, increment)) increment = 0;
+
+  control_moves = static_cast<int16_t>(clamp32(moves));
+  control_minutes = static_cast<int16_t>(clamp32(minutes));
+  control_seconds = clamp32(static_cast<long long>(clamp32(minutes)) * 60 + clamp32(seconds));
+  time_increment = clamp32(increment);
+  move_overhead = 0;
+  time_control_mode = moves == 0 ? 2 : moves <= 1 ? 0 : 1;
+  reset_clocks();
+  if (moves == 0 && minutes == 9999 && increment == 9999 && seconds == 0)
+    std::printf("time control = infinite [wb analysis mode]\n");
+  else
+    std::printf("time control = %d moves in %ld secs %ld increment\n", control_moves,
+                static_cast<long>(time_control_mode != 0 ? control_seconds : control_minutes),
+                static_cast<long>(time_increment));
+}
+
+void generation_speed_test() {
+  using namespace std::chrono;
+  if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
+  const auto start = steady_clock::now();
+  long count = 0;
+  for (int i = 0; i < 10000; ++i) {
+    generate_moves(2, player_side);
+    count += ply_start[3] - ply_start[2];
+  }
+  long ms = static_cast<long>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+  if (ms < 1) ms = 1;
+  std::printf("cnt= %ld  rate= %ld\n", count, static_cast<long>(count * 1000LL / ms));
+}
+
+bool run_command(const char* word, const char* line) {
+  auto is = [word](const char* name) { return std::strcmp(word, name) == 0; };
+
+  if (is("bd")) {
+    show_board();
+  } else if (analyze_mode) {
+    if (is("exit")) analyze_mode = 0;
+  } else if (is("quit") || is("exit")) {
+    quit_requested = 1;
+  }
+
+  if (is("analyze")) {
+    analyze_mode = 1;
+    force_mode = 1;
+    computer_side = side_to_move;
+    choose_move(computer_side, 1);
+  } else if (is("xboard")) {
+    xboard_mode = 1;
+  } else if (is("post")) {
+  } else if (is("edit")) {
+    board_editor();
+  } else if (is("go")) {
+    return true;
+  } else if (is("force")) {
+    toggle(force_mode);
+  } else if (is("?")) {
+    arm_interrupt(interrupt_search);
+  } else if (is("protover")) {
+    print_features();
+  } else if (is("level")) {
+    level_command(line);
+  } else if (is("result")) {
+    force_mode = 1;
+  } else if (is("book")) {
+    book_off();
+  } else if (is("undo")) {
+    if (last_game_index >= 0) undo_last_move();
+  } else if (is("new")) {
+    reset_game();
+  } else if (is("list")) {
+    write_game_listing();
+  } else if (is("hash")) {
+    toggle(hash_enabled);
+  } else if (is("beep")) {
+    toggle(beep_enabled);
+  } else if (is("rcptr")) {
+    toggle(recapture_ext);
+  } else if (is("hint")) {
+    show_hint();
+  } else if (is("zero")) {
+    clear_tt();
+  } else if (is("help")) {
+    show_help();
+  } else if (is("both")) {
+    iteration_depth = 0;
+    engine_plays_both = engine_plays_both ? 0 : 1;
+    choose_move(player_side, 1);
+    return true;
+  } else if (is("reverse")) {
+    toggle(reverse_view);
+    show_board();
+  } else if (is("switch")) {
+    computer_side = opponent_of[computer_side];
+    player_side = opponent_of[player_side];
+    force_mode = 0;
+    iteration_depth = 0;
+    return true;
+  } else if (is("white")) {
+    computer_side = WHITE;
+    player_side = BLACK;
+    force_mode = 0;
+    iteration_depth = 0;
+  } else if (is("black")) {
+    computer_side = BLACK;
+    player_side = WHITE;
+    force_mode = 0;
+    iteration_depth = 0;
+  } else if (is("remove")) {
+    if (last_game_index >= 1) {
+      undo_last_move();
+      undo_last_move();
+    }
+  } else if (is("get")) {
+    read_save_file();
+  } else if (is("save")) {
+    write_save_file();
+  } else if (is("depth")) {
+    prompt_depth();
+  } else if (is("random")) {
+    random_range = 6;
+  } else if (is("easy")) {
+    easy_mode = 1;
+  } else if (is("hard")) {
+    easy_mode = 0;
+  } else if (is("contempt")) {
+    prompt_contempt();
+  } else if (is("p")) {
+    show_square_values();
+  } else if (is("debug")) {
+    show_piece_values();
+  } else if (is("test")) {
+    generation_speed_test();
+  } else if (is("setboard")) {
+    setboard_command(rest_of_line(line));
+  } else if (is("perft")) {
+    const char* p = rest_of_line(line);
+    long depth = 0;
+    if (scan_long(p, depth) && depth >= 1 && depth <= 10) perft_command(static_cast<int>(depth));
+  } else if (is("bench")) {
+    run_bench();
+  }
+  return false;
+}
+
+void command_interpreter() {
+  quit_requested = 0;
+  side_to_move = player_side;
+  ponder_credit = 0;
+  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode) ponder_before_input();
+  arm_interrupt(interrupt_quit);
+
+  char line[LINE_BUFFER_SIZE];
+  char word[LINE_BUFFER_SIZE];
+  while (!quit_requested) {
+    read_input_line(line, word);
+    if (word[0] == 0) {
+      if (input_ended()) quit_requested = 1;
+      continue;
+    }
+    side_to_move = player_side;
+    char lowered[LINE_BUFFER_SIZE];
+    std::memcpy(lowered, word, sizeof lowered);
+    lowered[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[0])));
+    PackedMove played = 0;
+    const int moved = parse_user_move(lowered, 0, &played);
+    if (moved && played != hint_move) {
+      iteration_depth = 0;
+      ponder_credit = 0;
+    }
+    const bool leave = run_command(word, line);
+    if (moved || leave) break;
+  }
+
+  update_elapsed(true);
+  if (force_mode) {
+    computer_side = player_side;
+    player_side = opponent_of[player_side];
+  }
+  arm_interrupt(interrupt_search);
+}

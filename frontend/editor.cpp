@@ -1,0 +1,3 @@
+#include "frontend/editor.h"
+
+void board_editor() {}

@@ -1,0 +1,202 @@
+#include "frontend/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/commands.h"
+
+namespace {
+
+constexpr std::size_t BUFFER_SIZE = 1 << 16;
+char buffer[BUFFER_SIZE];
+std::size_t head = 0;  // first unread byte
+std::size_t tail = 0;  // one past the last byte read
+bool end_seen = false;
+int input_fd = 0;
+
+std::size_t buffered() { return tail - head; }
+
+// Reads more input into the buffer. Blocking reads give up when an
+// interrupt has asked the program to quit. Returns false when nothing more
+// can come now (end of input, a read error, or that interrupt).
+bool fill(bool block) {
+  if (end_seen) return false;
+  if (head > 0) {
+    std::memmove(buffer, buffer + head, buffered());
+    tail -= head;
+    head = 0;
+  }
+  if (tail == BUFFER_SIZE) return false;
+  for (;;) {
+    if (!block) {
+      pollfd p{input_fd, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return false;
+    }
+    const ssize_t n = read(input_fd, buffer + tail, BUFFER_SIZE - tail);
+    if (n > 0) {
+      tail += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (quit_requested || !block) return false;
+      continue;
+    }
+    end_seen = true;
+    return false;
+  }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_space(char c) { return is_blank(c) || c == '\n' || c == '\v' || c == '\f'; }
+
+// Makes sure at least one byte is buffered; false at the end of input.
+bool want_byte() {
+  while (buffered() == 0)
+    if (!fill(true)) return false;
+  return true;
+}
+
+bool skip_spaces() {
+  for (;;) {
+    if (!want_byte()) return false;
+    if (!is_space(buffer[head])) return true;
+    ++head;
+  }
+}
+
+const char* find_line_end() {
+  return static_cast<const char*>(std::memchr(buffer + head, '\n', buffered()));
+}
+
+}  // namespace
+
+bool input_read_line(char* line, std::size_t cap) {
+  line[0] = 0;
+  if (cap < 2) return false;
+  for (;;) {
+    const char* nl = find_line_end();
+    std::size_t take = 0;
+    if (nl) {
+      take = static_cast<std::size_t>(nl - (buffer + head)) + 1;
+      if (take > cap - 1) take = cap - 1;
+    } else if (buffered() >= cap - 1) {
+      take = cap - 1;
+    } else if (end_seen || !fill(true)) {
+      if (quit_requested && !end_seen) return false;
+      take = buffered();
+      if (take == 0) return false;
+    } else {
+      continue;
+    }
+    std::memcpy(line, buffer + head, take);
+    line[take] = 0;
+    head += take;
+    return true;
+  }
+}
+
+bool input_read_word(char* word, std::size_t cap) {
+  word[0] = 0;
+  if (!skip_spaces()) return false;
+  std::size_t n = 0;
+  for (;;) {
+    if (!want_byte()) break;
+    const char c = buffer[head];
+    if (is_space(c)) break;
+    if (n + 1 < cap) word[n++] = c;
+    ++head;
+  }
+  word[n] = 0;
+  return n > 0 || cap <= 1;
+}
+
+bool input_read_long(long* value) {
+  if (!skip_spaces()) return false;
+  // Look ahead for an optional sign and at least one digit.
+  std::size_t i = head;
+  auto byte_at = [&](std::size_t k) -> int {
+    while (k >= tail) {
+      const std::size_t before = head;
+      if (!fill(true)) return -1;
+      k -= before - head;  // the buffer may have moved down
+      i -= before - head;
+    }
+    return static_cast<unsigned char>(buffer[k]);
+  };
+  int c = byte_at(i);
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = byte_at(++i);
+  }
+  if (c < 0 || !std::isdigit(c)) return false;
+  long v = 0;
+  while (c >= 0 && std::isdigit(c)) {
+    const int d = c - '0';
+    if (v <= (LONG_MAX - d) / 10) v = v * 10 + d;
+    else v = LONG_MAX;
+    c = byte_at(++i);
+  }
+  head = i;
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool input_ended() { return end_seen && buffered() == 0; }
+
+bool input_line_waiting() {
+  if (!find_line_end() && !end_seen) fill(false);
+  return find_line_end() != nullptr || buffered() == BUFFER_SIZE || (end_seen);
+}
+
+bool input_peek_word(char* word, std::size_t cap) {
+  word[0] = 0;
+  if (cap == 0) return false;
+  std::size_t i = head;
+  while (i < tail && is_blank(buffer[i])) ++i;
+  std::size_t n = 0;
+  while (i < tail && !is_space(buffer[i])) {
+    if (n + 1 < cap) word[n++] = buffer[i];
+    ++i;
+  }
+  word[n] = 0;
+  return n > 0;
+}
+
+void input_reset(int fd) {
+  input_fd = fd;
+  head = tail = 0;
+  end_seen = false;
+}
+
+namespace {
+
+bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+
+}  // namespace
+
+void read_input_line(char* line, char* word) {
+  if (!xboard_mode) std::printf("\nYour move is? ");
+  word[0] = 0;
+  line[0] = 0;
+  if (!input_read_line(line, LINE_BUFFER_SIZE)) return;
+  std::size_t n = std::strlen(line);
+  if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+  if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+  if (n >= 5 && is_file_letter(line[0]) && is_rank_digit(line[1]) && is_file_letter(line[2]) &&
+      is_rank_digit(line[3]) && (line[4] == 'q' || line[4] == 'Q') &&
+      (line[5] == 0 || is_space(line[5])))
+    std::memmove(line + 4, line + 5, n - 4);
+  const char* p = line;
+  while (is_space(*p)) ++p;
+  std::size_t w = 0;
+  while (*p && !is_space(*p) && w + 1 < LINE_BUFFER_SIZE) word[w++] = *p++;
+  word[w] = 0;
+}

@@ -1,0 +1,119 @@
+#include "frontend/mainloop.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/state.h"
+#include "frontend/commands.h"
+#include "gamefile/listing.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+
+namespace {
+
+// Leading decimal digits after optional blanks and sign; 0 when none.
+long argument_value(const char* text) {
+  errno = 0;
+  const long v = std::strtol(text, nullptr, 10);
+  if (errno == ERANGE) return v < 0 ? LONG_MIN : LONG_MAX;
+  return v;
+}
+
+int16_t clamp16(long v) {
+  if (v > INT16_MAX) return INT16_MAX;
+  if (v < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(v);
+}
+
+int32_t clamp32(long v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void arm_interrupt(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: an interrupt ends a blocked read
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void ignore_interrupt(int) { arm_interrupt(ignore_interrupt); }
+
+// Only flags are stored here; the main thread sees them when the
+// interrupted read returns and writes the listing in the exit step.
+void interrupt_quit(int) {
+  arm_interrupt(ignore_interrupt);
+  quit_requested = 1;
+}
+
+void interrupt_search(int) {
+  arm_interrupt(ignore_interrupt);
+  stop_search = 1;
+  engine_plays_both = 0;
+  arm_interrupt(interrupt_quit);
+}
+
+void print_console_line(const char* text) {
+  if (!xboard_mode) std::printf("%s\n", text);
+}
+
+void start_up() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  arm_interrupt(ignore_interrupt);
+  std::printf("\n");
+  std::printf("Veldrane %s\n", ENGINE_VERSION);
+  std::printf("\n");
+  std::printf("This version works via a winboard\n");
+  std::printf("protocol compatible chess interface.\n");
+  std::printf("type 'exit' or 'quit' to terminate.\n");
+  std::printf("\n");
+  if (response_time == 0 && time_control_mode == 0) response_time = 5;
+}
+
+void main_loop() {
+  for (;;) {
+    if (engine_plays_both && !game_over)
+      choose_move(player_side, 1);
+    else
+      command_interpreter();
+    if (quit_requested) return;
+    if (game_over || force_mode) continue;
+    choose_move(computer_side, 1);
+    if (quit_requested) return;
+  }
+}
+
+void exit_step() {
+  free_tt();
+  write_game_listing();
+}
+
+int program_main(int argc, char** argv) {
+  if (!allocate_tt()) return -1;
+  fill_zobrist();
+  response_time = 0;
+  time_control_mode = 0;
+  move_overhead = 0;
+  if (argc == 2) {
+    response_time = clamp32(argument_value(argv[1]));
+  } else if (argc == 3) {
+    control_moves = clamp16(argument_value(argv[1]));
+    control_minutes = clamp16(argument_value(argv[2]));
+    control_seconds = control_minutes * 60;
+    time_control_mode = 1;
+    reset_clocks();
+  }
+  start_up();
+  reset_game();
+  if (!quit_requested) main_loop();
+  exit_step();
+  return 0;
+}

@@ -1,0 +1,16 @@
+// Program start, main loop, exit step and the console interrupt.
+#pragma once
+
+int program_main(int argc, char** argv);
+void start_up();
+void main_loop();
+void exit_step();
+// Prints the text and a line feed, in console mode only.
+void print_console_line(const char* text);
+
+// The three interrupt handlers; each re-arms one of them first.
+void ignore_interrupt(int sig);
+void interrupt_quit(int sig);
+void interrupt_search(int sig);
+// Installs a handler for the console interrupt, without restarting reads.
+void arm_interrupt(void (*handler)(int));

@@ -1,0 +1,3 @@
+#include "gamefile/listing.h"
+
+void write_game_listing() {}

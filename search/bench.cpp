@@ -1,0 +1,3 @@
+#include "search/bench.h"
+
+int64_t run_bench() { return 0; }

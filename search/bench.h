@@ -1,0 +1,7 @@
+// The "bench" command: fixed-depth searches of built-in positions.
+#pragma once
+
+#include <cstdint>
+
+// Runs the bench and returns the node total.
+int64_t run_bench();

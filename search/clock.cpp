@@ -1,0 +1,129 @@
+#include "search/clock.h"
+
+#include <chrono>
+
+#include "board/state.h"
+#include "search/alphabeta.h"
+#include "search/select.h"
+
+int16_t time_control_mode;
+int32_t response_time;
+int16_t control_moves;
+int16_t control_minutes;
+int32_t control_seconds;
+int32_t time_increment;
+int16_t move_overhead;
+
+int32_t clock_left[2];
+int16_t moves_left[2];
+int64_t interval_start;
+int32_t elapsed;
+int32_t last_elapsed;
+int32_t next_time_check;
+int32_t elapsed_centis;
+int32_t node_rate;
+int32_t ponder_credit;
+int32_t time_target;
+int32_t bonus_time;
+
+int64_t now_seconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void reset_clocks() {
+  for (int s = 0; s < 2; ++s) {
+    if (time_control_mode != 0) {
+      moves_left[s] = control_moves;
+      clock_left[s] = control_seconds;
+    } else {
+      moves_left[s] = 0;
+      clock_left[s] = 0;
+    }
+  }
+  if (time_control_mode == 0) response_time = control_minutes;
+  ponder_credit = 0;
+  elapsed = 0;
+  update_elapsed(true);
+}
+
+static void read_clock(bool restart) {
+  const int64_t now = now_seconds();
+  const int64_t e = now - interval_start;
+  elapsed = e < 0 ? 0 : static_cast<int32_t>(e);
+  next_time_check += TIME_CHECK_NODES;
+  if (!restart && elapsed <= last_elapsed) return;
+  if (elapsed > time_target + bonus_time && iteration_depth > 1) stop_search = 1;
+  last_elapsed = elapsed;
+  if (restart) {
+    interval_start = now_seconds();
+    last_elapsed = 0;
+  }
+  elapsed_centis = elapsed * 100;
+  const int32_t spent = ponder_credit + elapsed;
+  node_rate = spent > 0 ? nodes / spent : 0;
+  next_time_check = nodes + TIME_CHECK_NODES;
+}
+
+void update_elapsed(bool restart) { read_clock(restart); }
+
+void check_clock() { read_clock(false); }
+
+void compute_time_target(Side side, int mode) {
+  int32_t target = 0;
+  switch (time_control_mode) {
+    case 0:
+      target = response_time;
+      break;
+    case 1: {
+      // A side whose move count has run out still gets a divisor of 1.
+      int32_t divisor = moves_left[side] + 3;
+      if (divisor < 1) divisor = 1;
+      const int32_t t = clock_left[side] / divisor - move_overhead;
+      target = t + moves_left[side] * t / (2 * control_moves + 1);
+      break;
+    }
+    default:
+      target = clock_left[side] / 30 - move_overhead;
+      break;
+  }
+  if (mode == 2) target = 999;
+  if (iteration_depth > 0 && move_list[0].score > score_average - score_margin)
+    target -= ponder_credit;
+  else if (target < 1)
+    target = 1;
+  time_target = target;
+  bonus_time = 0;
+}
+
+void root_time_rule(int16_t best, int16_t alpha, int16_t entry_score) {
+  if (best < alpha) {
+    bonus_time = 10 * time_target;
+    return;
+  }
+  const int32_t d = best - score_average;
+  const int32_t m = score_margin;
+  if (d > -m)
+    bonus_time = (best - entry_score > 4 * m) ? -(time_target / 3) : 0;
+  else if (d > -3 * m)
+    bonus_time = time_target;
+  else if (d > -9 * m)
+    bonus_time = 3 * time_target;
+  else
+    bonus_time = 5 * time_target;
+}
+
+void end_of_iteration_time_rules(int16_t root_score_now, int16_t second_score) {
+  const int32_t r = root_score_now;
+  const int32_t m = score_margin;
+  if (r > score_average - m && r > second_score + 250)
+    bonus_time = 0;
+  else if (r > score_average - 3 * m)
+    bonus_time = time_target;
+  else
+    bonus_time = 3 * time_target;
+}
+
+void elapsed_stop_rule() {
+  if (4 * elapsed > 2 * time_target + bonus_time) stop_search = 1;
+}

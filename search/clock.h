@@ -1,0 +1,42 @@
+// Time control, clocks and the time budget of a move.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+extern int16_t time_control_mode;  // 0 per move, 1 moves per period, 2 whole game
+extern int32_t response_time;
+extern int16_t control_moves;
+extern int16_t control_minutes;
+// Length of a period in seconds: control_minutes * 60 unless a "level"
+// line gave minutes and seconds.
+extern int32_t control_seconds;
+extern int32_t time_increment;
+extern int16_t move_overhead;
+
+extern int32_t clock_left[2];  // seconds left per side
+extern int16_t moves_left[2];
+extern int64_t interval_start;
+extern int32_t elapsed;
+extern int32_t last_elapsed;
+extern int32_t next_time_check;
+extern int32_t elapsed_centis;
+extern int32_t node_rate;
+extern int32_t ponder_credit;
+extern int32_t time_target;
+extern int32_t bonus_time;
+
+constexpr int TIME_CHECK_NODES = 500;
+
+// Wall-clock time in whole seconds.
+int64_t now_seconds();
+void reset_clocks();
+void update_elapsed(bool restart);
+// The search's clock reading, done when nodes > next_time_check.
+void check_clock();
+void compute_time_target(Side side, int mode);
+void root_time_rule(int16_t best, int16_t alpha, int16_t entry_score);
+// second_score: the score of root slot 1 (below -9000 when there is none).
+void end_of_iteration_time_rules(int16_t root_score_now, int16_t second_score);
+void elapsed_stop_rule();

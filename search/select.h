@@ -1,0 +1,25 @@
+// Move selection and iterative deepening.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+#include "board/types.h"
+
+extern volatile std::sig_atomic_t stop_search;
+extern int16_t iteration_depth;
+extern int16_t max_depth;
+extern PackedMove hint_move;
+extern PackedMove root_pv[MAX_PLY];
+extern int16_t root_score;
+extern int16_t root_alpha;
+extern int16_t root_beta;
+extern int16_t root_repetitions;
+extern int16_t score_average;
+extern int16_t score_margin;
+extern int16_t window_below;
+extern int16_t window_above;
+
+// mode 1: search, play and announce; 2: ponder search only. Returns 0.
+int16_t choose_move(Side side, int mode);
+void pick_best(int first, int last);
