@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "board/state.h"
+#include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/select.h"
 
@@ -67,7 +68,10 @@ static void read_clock(bool restart) {
 
 void update_elapsed(bool restart) { read_clock(restart); }
 
-void check_clock() { read_clock(false); }
+void check_clock() {
+  read_clock(false);
+  watch_input_during_search();
+}
 
 void compute_time_target(Side side, int mode) {
   int32_t target = 0;

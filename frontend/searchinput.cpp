@@ -1,0 +1,3 @@
+#include "frontend/searchinput.h"
+
+void watch_input_during_search() {}
