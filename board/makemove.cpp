@@ -317,6 +317,7 @@ void undo_last_move() {
 }
 
 int infer_record_flags() {
+  if (last_game_index >= GAME_RECORD_SIZE) return 0;
   const int n = last_game_index + 1;
   for (int i = 0; i < n; ++i) game_record[i].flags = RF_FLAGS_UNKNOWN;
   for (int16_t& c : corner_moves) c = 0;

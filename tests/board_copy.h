@@ -21,6 +21,6 @@ struct BoardCopy {
 BoardCopy copy_board();
 // Empty when equal, else a description of the first difference.
 std::string board_difference(const BoardCopy& a, const BoardCopy& b);
-// Clears history, killers, hints and the hash move, so that generated
-// scores hold only their own bonuses.
+// Clears history, killers, hints, the hash move and the square scores, so
+// that generated scores hold only their own bonuses.
 void clear_ordering_tables();
