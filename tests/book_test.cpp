@@ -13,6 +13,7 @@
 #include "board/book.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "frontend/moveentry.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -246,6 +247,89 @@ TEST_F(BookFile, GameLeavingTheBookSwitchesItOff) {
     if (!c.root.empty()) {
       EXPECT_LT(move_list[0].score, 0) << c.what;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Plays a coordinate move for the side to move through move entry, as typed.
+bool play_typed(const std::string& text) {
+  PackedMove played = 0;
+  if (!parse_user_move(text.c_str(), 0, &played) || played != move_of(text)) return false;
+  player_side = opponent_of[player_side];
+  computer_side = opponent_of[computer_side];
+  return true;
+}
+
+TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
+  load(chooser_book);
+  interval_start = 5;
+  ply_start[1] = 0;
+  generate_moves(1, WHITE);
+  choose_book_move();
+  ASSERT_NE(book_lines, nullptr);
+  const std::string first = move_name(pack_move(move_list[0].from, move_list[0].to));
+  EXPECT_TRUE(first == "e2e4" || first == "d2d4" || first == "c2c4") << first;
+
+  ASSERT_TRUE(play_typed("e2e4"));
+  ASSERT_TRUE(play_typed("d7d5"));
+  ply_start[1] = 0;
+  generate_moves(1, WHITE);
+  choose_book_move();
+  ASSERT_NE(book_lines, nullptr);
+  EXPECT_EQ(move_name(pack_move(move_list[0].from, move_list[0].to)), "e4d5");
+
+  // 2. Nc3 leaves every line: the book goes off and stays off.
+  ASSERT_TRUE(play_typed("b1c3"));
+  ASSERT_TRUE(play_typed("d5e4"));
+  ply_start[1] = 0;
+  generate_moves(1, WHITE);
+  choose_book_move();
+  EXPECT_EQ(book_lines, nullptr);
+  EXPECT_LT(move_list[0].score, 0);
+}
+
+// Every line of the shipped book is replayed from the initial position
+// through move entry, as if typed; each move must be accepted there.
+TEST(ShippedBook, EveryLineIsLegalPlay) {
+  fresh_engine();
+  const std::string path = std::string(VELDRANE_SOURCE_DIR) + "/" + BOOK_FILE_NAME;
+  load_book_file(path.c_str());
+  const Lines lines = book_contents();
+  book_off();
+
+  // Each text line holding moves is one line of play: nothing may run
+  // into the next line or be dropped by the reader.
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::string text;
+  size_t text_lines = 0;
+  while (std::getline(in, text))
+    if (!text.empty() && text[0] != '!') ++text_lines;
+  EXPECT_EQ(lines.size(), text_lines);
+  EXPECT_GE(lines.size(), 150u);
+
+  std::set<std::string> white_first, black_replies;
+  for (const auto& line : lines) {
+    EXPECT_GE(line.size(), 8u);
+    EXPECT_LE(line.size(), 20u);
+    fresh_engine();
+    std::string played;
+    for (const auto& move : line) {
+      played += move + " ";
+      ASSERT_TRUE(play_typed(move)) << "not legal: " << played;
+    }
+    white_first.insert(line[0]);
+    black_replies.insert(line[0] + line[1]);
+  }
+  // Replies as Black to each of the main first moves.
+  for (const char* first : {"e2e4", "d2d4", "c2c4", "g1f3"}) {
+    EXPECT_TRUE(white_first.count(first)) << first;
+    int replies = 0;
+    for (const auto& r : black_replies) replies += r.rfind(first, 0) == 0;
+    EXPECT_GE(replies, 2) << first;
   }
 }
 

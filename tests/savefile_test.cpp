@@ -9,11 +9,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "board/makemove.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "frontend/input.h"
+#include "frontend/moveentry.h"
 #include "gamefile/savefile.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -201,6 +204,40 @@ TEST_F(SaveFile, MissingFileChangesNothing) {
   const auto before = snapshot();
   EXPECT_EQ(load_game_from(path("none.000").c_str()), 0);
   EXPECT_EQ(std::memcmp(before.get(), snapshot().get(), sizeof(PositionSnapshot)), 0);
+}
+
+// "undo" after loading needs each entry's promotion and en-passant nature,
+// which the file does not hold: they are worked out from the moves.
+TEST_F(SaveFile, LoadedGameUndoesPromotionAndEnPassant) {
+  const char* moves[] = {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6", "g7g5", "h2h4", "h7h6",
+                         "h4g5", "f8g7", "g5h6", "g8f6", "h6g7", "b8c6", "g7h8"};
+  struct Board {
+    int16_t piece[64], side[64];
+  };
+  std::vector<Board> boards;
+  auto keep_board = [&boards] {
+    Board b;
+    std::memcpy(b.piece, piece_at, sizeof b.piece);
+    std::memcpy(b.side, side_at, sizeof b.side);
+    boards.push_back(b);
+  };
+  keep_board();
+  for (const char* m : moves) {
+    PackedMove played = 0;
+    ASSERT_EQ(parse_user_move(m, 0, &played), 1) << m;
+    std::swap(player_side, computer_side);
+    keep_board();
+  }
+  ASSERT_EQ(piece_at[63], QUEEN);
+  ASSERT_TRUE(save_game_to(path("promo.000").c_str()));
+  fresh_engine();
+  ASSERT_EQ(load_game_from(path("promo.000").c_str()), 1);
+  ASSERT_EQ(last_game_index, 14);
+  for (int i = 14; i >= 0; --i) {
+    undo_last_move();
+    EXPECT_EQ(std::memcmp(piece_at, boards[i].piece, sizeof piece_at), 0) << "undo to " << i;
+    EXPECT_EQ(std::memcmp(side_at, boards[i].side, sizeof side_at), 0) << "undo to " << i;
+  }
 }
 
 // A broken copy of a good file: the line at `index` replaced by `text`
