@@ -265,7 +265,9 @@ bool play_typed(const std::string& text) {
 
 TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   load(chooser_book);
-  interval_start = 5;
+  // Typed moves restart the clock interval from here, which also seeds the
+  // book's draws.
+  interval_start = now_seconds();
   ply_start[1] = 0;
   generate_moves(1, WHITE);
   choose_book_move();

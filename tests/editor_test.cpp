@@ -248,4 +248,30 @@ TEST(Prompts, TextThatIsNoNumberStaysForTheInterpreter) {
   input_reset(0);
 }
 
+// What a call prints on standard output.
+template <typename F>
+std::string printed_by(F call) {
+  std::fflush(stdout);
+  std::FILE* f = std::tmpfile();
+  const int saved = dup(1);
+  dup2(fileno(f), 1);
+  call();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::string text;
+  std::rewind(f);
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  std::fclose(f);
+  return text;
+}
+
+TEST(Hint, ShowsThePredictedReplyOrNothing) {
+  fresh_engine();
+  hint_move = 0;
+  EXPECT_EQ(printed_by(show_hint), "");
+  hint_move = pack_move(52, 36);
+  EXPECT_EQ(printed_by(show_hint), "try e7e5\n");
+}
+
 }  // namespace
