@@ -206,9 +206,6 @@ int16_t choose_move(Side side, int mode) {
   }
 
   if ((move_list[0].flags & MF_DRAW) && engine_plays_both) quit_requested = 1;
-  // Both-sides play alternates the two sides only while neither has
-  // resigned; after a resignation the prompt comes back.
-  if (engine_plays_both && root_score < -1500) engine_plays_both = 0;
   if (last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
   side_to_move = opponent_of[side];
   iteration_depth = 0;
