@@ -117,7 +117,10 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   hash_move = 0;
   int16_t s = score;
   if (depth > 0 && ply > 1 && hash_enabled) {
-    if (probe_tt(side, ply, depth, &alpha, &beta, &s, pv_out)) return alpha;
+    // The cut returns the stored score, which lies outside the window, not
+    // the window bound: a bound of +-9000 made deeper by the +depth bonus
+    // would pass for a mate score.
+    if (probe_tt(side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
   }
 
   if (ply > iteration_depth + (iteration_depth == 1 ? 7 : 11)) return s;

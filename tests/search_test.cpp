@@ -69,6 +69,7 @@ const MoveEntry* root_entry(const char* text) {
 // The root list of the position, as move selection builds it, before a
 // direct call of the root search.
 void prepare_root(Side side, int16_t depth) {
+  stop_search = 0;
   iteration_depth = depth;
   prepare_evaluation();
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
@@ -122,7 +123,7 @@ TEST(Search, MateInTwoIsCarriedThrough) {
   deterministic_search(5);
   choose_move(BLACK, 1);
   EXPECT_EQ(game_record[1].move, mv("e7d8"));
-  EXPECT_EQ(root_score, -9998);
+  EXPECT_EQ(root_score, -9997);  // mated by White's move at ply 2
   EXPECT_EQ(game_over, 0);
   deterministic_search(5);
   choose_move(WHITE, 1);
@@ -176,17 +177,20 @@ TEST(Search, TwiceRepeatedPositionIsADraw) {
   EXPECT_EQ(eval_count, evals);
   EXPECT_EQ(nodes, before + 1);
 
-  // One move earlier, the move back to the start is scored as a draw.
+  // From a new position, the move back into the position seen twice is a
+  // draw, worth -contempt to White, which is not the engine's side.
   fresh_engine();
-  knight_shuffle(11);
-  contempt = 30;  // Black is the engine's side: a draw is worth +30 to it
+  knight_shuffle(8);
+  play_game_move(WHITE, "g1h3");
+  play_game_move(BLACK, "g8f6");
   deterministic_search(2);
   contempt = 30;
-  search_fixed_depth(BLACK, 2);
-  const MoveEntry* back = root_entry("f6g8");
+  search_fixed_depth(WHITE, 2);
+  EXPECT_EQ(root_repetitions, 0);
+  const MoveEntry* back = root_entry("h3g1");
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->flags & MF_DRAW);
-  EXPECT_EQ(back->score, 30);
+  EXPECT_EQ(back->score, -30);
   end_search_settings();
 }
 
@@ -206,7 +210,7 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
     ply_start[2] = 1;
     int16_t rep = 0;
     alpha_beta(BLACK, 1, 1, -9000, 9000, root_pv, &rep);
-    EXPECT_EQ(rep, 0);
+    EXPECT_EQ(rep, with_history);  // the root itself was seen once before
     scores[with_history] = move_list[0].score;
   }
   // Both got the +1 of a move that raised alpha at depth 1.
