@@ -291,6 +291,11 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   end_search_settings();
 }
 
+// The node total of the bench is the engine's signature: it changes only
+// when the search or the evaluation behaves differently, and a commit that
+// changes it says why.
+constexpr int64_t kBenchSignature = 17301332;
+
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();
   play_game_move(WHITE, "e2e4");
@@ -301,7 +306,7 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   const int64_t first = run_bench();
   const int64_t second = run_bench();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, kBenchSignature);
   EXPECT_EQ(first, second);
   EXPECT_EQ(position_lock, lock);
   EXPECT_EQ(last_game_index, last);
