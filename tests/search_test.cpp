@@ -279,6 +279,51 @@ TEST(Search, PonderSearchLeavesTheGameAlone) {
   end_search_settings();
 }
 
+// The thinking lines of a ponder search (mode 2), which plays nothing.
+std::string thinking_of(const char* fen, Side side, int16_t depth) {
+  fresh_engine();
+  load_fen(fen);
+  deterministic_search(depth);
+  search_quiet = 0;
+  testing::internal::CaptureStdout();
+  choose_move(side, 2);
+  const std::string out = testing::internal::GetCapturedStdout();
+  iteration_depth = 0;
+  end_search_settings();
+  return out;
+}
+
+TEST(Search, FailLowIsSearchedAgainWithTheWindowOpenBelow) {
+  // After depth 2 (score 51, average 53) the window is -63 .. 141. At depth
+  // 3 every move falls below it: the new bests are marked "-", then the
+  // re-search finds -200 inside the opened window.
+  const std::string out =
+      thinking_of("r1bqkbr1/pppppppp/n7/1P6/4n3/2P4P/P1QPPPP1/RNB1KBNR b KQq - 0 5", BLACK, 3);
+  const size_t low = out.find(" 3-   -218 ");
+  const size_t again = out.find(" 3&   -200 ");
+  const size_t done = out.find(" 3.   -200 ");
+  EXPECT_NE(low, std::string::npos) << out;
+  EXPECT_NE(again, std::string::npos) << out;
+  EXPECT_LT(low, again);
+  EXPECT_LT(again, done);
+  EXPECT_NE(done, std::string::npos);
+  EXPECT_EQ(root_score, -200);
+}
+
+TEST(Search, FailHighIsSearchedAgainWithTheWindowOpenAbove) {
+  // After depth 4 (1219) the window's top is 1309; at depth 5 a move beats
+  // it ("+"), and the re-search up to 9000 finds 1515.
+  const std::string out =
+      thinking_of("rnb1kbnr/pp1pp3/1P4pp/2p2p2/8/N2PP2N/1PP2PPP/R1BQKB1R w KQkq - 1 8", WHITE, 5);
+  const size_t high = out.find(" 5+   1318 ");
+  const size_t again = out.find(" 5&   1515 ");
+  EXPECT_NE(high, std::string::npos) << out;
+  EXPECT_NE(again, std::string::npos) << out;
+  EXPECT_LT(high, again);
+  EXPECT_NE(out.find(" 5.   1515 "), std::string::npos);
+  EXPECT_EQ(root_score, 1515);
+}
+
 TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   fresh_engine();
   // In check from the rook: Ka7 is the only move that keeps the king.
