@@ -59,7 +59,13 @@ function referee(index, fen, out, err, code, signal) {
   for (const line of out.split('\n')) {
     const m = /^move ([a-h][1-8])([a-h][1-8])$/.exec(line);
     if (m) {
-      if (c.isGameOver()) { game.faults.push(`move ${m[1]}${m[2]} after the game was over`); break; }
+      // Drawn by rule (repetition, fifty moves, material) is the engine's
+      // own judgement to make; only a move after mate or stalemate is wrong.
+      if (c.isCheckmate() || c.isStalemate()) {
+        game.faults.push(`move ${m[1]}${m[2]} after ${c.isCheckmate() ? 'mate' : 'stalemate'}`);
+        break;
+      }
+      if (c.isDraw() && !game.drawnAt) game.drawnAt = game.moves;
       const legal = c.moves({ verbose: true }).find(x => x.from === m[1] && x.to === m[2] &&
                                                       (!x.promotion || x.promotion === 'q'));
       if (!legal) { game.faults.push(`illegal move ${m[1]}${m[2]} in ${c.fen()}`); break; }
@@ -73,7 +79,9 @@ function referee(index, fen, out, err, code, signal) {
   }
   if (game.end === 'Veldrane mates!' && !c.isCheckmate())
     game.faults.push(`claimed mate in ${c.fen()}`);
-  if (!game.end) game.end = c.isCheckmate() ? 'mate (unannounced)' : c.isGameOver() ? 'game over' : 'stopped';
+  if (!game.end)
+    game.end = c.isCheckmate() ? 'mate (unannounced)' : c.isStalemate() ? 'stalemate' : 'stopped';
+  if (game.end === 'stopped' && game.moves < 1000) game.faults.push(`play stopped without a result in ${c.fen()}`);
   if (game.end === 'mate (unannounced)') game.faults.push(`mate on the board not announced: ${c.fen()}`);
   return game;
 }
