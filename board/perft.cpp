@@ -19,6 +19,8 @@ uint64_t perft_count(Side side, int depth, int ply) {
   const int last = ply_start[ply + 1];
   for (int i = ply_start[ply]; i < last; ++i) {
     const MoveEntry& e = move_list[i];
+    // Only a position whose side not to move is in check offers this.
+    if (piece_at[e.to] == KING) continue;
     UndoInfo undo;
     play_move(side, e, undo);
     if (!is_attacked(piece_squares[side][0], xside))
@@ -46,6 +48,7 @@ void perft_command(int depth) {
   uint64_t total = 0;
   for (int i = ply_start[1]; i < ply_start[2]; ++i) {
     const MoveEntry& e = move_list[i];
+    if (piece_at[e.to] == KING) continue;
     UndoInfo undo;
     play_move(side, e, undo);
     const bool legal = !is_attacked(piece_squares[side][0], xside);

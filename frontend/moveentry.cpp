@@ -133,7 +133,9 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
     return 0;
   }
   const MoveEntry entry = move_list[match];
-  if (suffix == 'u' || last_game_index + 1 >= GAME_MOVES_MAX) {
+  // A king can only be taken when its side was left in check by switching
+  // sides; such a move is refused like any other illegal one.
+  if (suffix == 'u' || last_game_index + 1 >= GAME_MOVES_MAX || piece_at[entry.to] == KING) {
     refuse_move(word, mode);
     return 0;
   }
