@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/makemove.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
@@ -217,10 +218,12 @@ int load_game_from(const char* path) {
     return -1;
   }
   if (clock_left[WHITE] > 0) time_control_mode = 1;
-  // The file keeps no rook moves; the castling rules then rely on the king
-  // counters it does keep.
+  // The file keeps neither the rook-move counts nor the records' move flags
+  // (promotion, en passant) that "undo" needs: both are worked out from the
+  // record's moves.
   for (int16_t& n : corner_moves) n = 0;
   rebuild_board_state();
+  infer_record_flags();
   iteration_depth = 0;
   return 1;
 }
