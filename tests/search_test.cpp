@@ -324,6 +324,23 @@ TEST(Search, FailHighIsSearchedAgainWithTheWindowOpenAbove) {
   EXPECT_EQ(root_score, 1515);
 }
 
+TEST(Search, HashingOffLeavesTheTableAlone) {
+  fresh_engine();
+  hash_enabled = 1;
+  clear_tt();
+  hash_enabled = 0;
+  deterministic_search(4);
+  search_fixed_depth(WHITE, 4);
+  EXPECT_EQ(tt_hits, 0);
+  int used = 0;
+  for (int i = 0; i < TT_ENTRIES; ++i) used += tt_table[i].lock != 0;
+  EXPECT_EQ(used, 0);
+  hash_enabled = 1;
+  search_fixed_depth(WHITE, 4);
+  EXPECT_GT(tt_hits, 0);
+  end_search_settings();
+}
+
 TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   fresh_engine();
   // In check from the rook: Ka7 is the only move that keeps the king.
