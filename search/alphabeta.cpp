@@ -37,9 +37,13 @@ int16_t checked_at[MAX_PLY];
 
 inline int16_t draw_score(Side side) { return side == computer_side ? contempt : -contempt; }
 
+// The pieces' value is taken from the current material: piece_material is
+// refreshed only by full evaluations and may describe an earlier position.
 inline bool is_bare_king_ending() {
-  return (material[WHITE] == 1200 && (pawn_material[BLACK] == 0 || piece_material[BLACK] == 0)) ||
-         (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || piece_material[WHITE] == 0));
+  const int white_pieces = material[WHITE] - pawn_material[WHITE] - 1200;
+  const int black_pieces = material[BLACK] - pawn_material[BLACK] - 1200;
+  return (material[WHITE] == 1200 && (pawn_material[BLACK] == 0 || black_pieces == 0)) ||
+         (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || white_pieces == 0));
 }
 
 }  // namespace

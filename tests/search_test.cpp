@@ -356,7 +356,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
 // The node total of the bench is the engine's signature: it changes only
 // when the search or the evaluation behaves differently, and a commit that
 // changes it says why.
-constexpr int64_t kBenchSignature = 17301332;
+constexpr int64_t kBenchSignature = 17202608;
 
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();
