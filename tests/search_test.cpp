@@ -266,6 +266,28 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
   end_search_settings();
 }
 
+TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
+  // The record says the king stood on d1 twice already (c1-d1, d1-c1,
+  // c1-d1, d1-e1), so stepping to d1 again would repeat that occupancy a
+  // third time; but the rook on d8 now covers d1, so the move is illegal and
+  // must keep its losing score rather than be welcomed as a draw by a side
+  // that is a rook down.
+  fresh_engine();
+  load_fen("3r3k/8/8/8/8/8/8/4K3 w - - 0 1");
+  const char* history[] = {"a2a3", "c1d1", "d1c1", "c1d1", "d1e1"};
+  for (int i = 0; i < 5; ++i) game_record[i].move = mv(history[i]);
+  last_irreversible = 0;
+  last_game_index = 4;
+  deterministic_search(2);
+  search_fixed_depth(WHITE, 2);
+  const MoveEntry* step = root_entry("e1d1");
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->flags & MF_DRAW, 0);
+  EXPECT_LT(step->score, -9000);
+  EXPECT_NE(pack_move(move_list[0].from, move_list[0].to), mv("e1d1"));
+  end_search_settings();
+}
+
 TEST(Search, RepeatedNodeIsNotStored) {
   for (int repeated = 0; repeated < 2; ++repeated) {
     fresh_engine();
