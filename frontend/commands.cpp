@@ -103,6 +103,58 @@ void ponder_before_input() {
   ep_square = saved_ep;
 }
 
+// The GUI's last "time" and "otim" values (centiseconds), kept for the rest
+// of one interpreter call: xboard may send them before the "white" or
+// "black" that names the engine's colour, and they belong to the engine and
+// its opponent whatever that colour turns out to be.
+bool gui_clocks_told = false;
+long gui_own_centis = 0;
+long gui_opponent_centis = 0;
+
+void apply_gui_clocks() {
+  if (!gui_clocks_told) return;
+  clock_left[computer_side] = clamp32(gui_own_centis / 100);
+  clock_left[player_side] = clamp32(gui_opponent_centis / 100);
+}
+
+void clock_command(const char* line, bool own) {
+  const char* p = rest_of_line(line);
+  long centis = 0;
+  if (!scan_long(p, centis)) return;
+  if (!gui_clocks_told) {
+    gui_own_centis = clock_left[computer_side] * 100L;
+    gui_opponent_centis = clock_left[player_side] * 100L;
+    gui_clocks_told = true;
+  }
+  (own ? gui_own_centis : gui_opponent_centis) = centis;
+  apply_gui_clocks();
+}
+
+// "st N": N seconds for every move.
+void fixed_time_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long seconds = 0;
+  if (!scan_long(p, seconds) || seconds < 0) return;
+  time_control_mode = 0;
+  control_minutes = static_cast<int16_t>(seconds > INT16_MAX ? INT16_MAX : seconds);
+  reset_clocks();
+  response_time = clamp32(seconds);
+}
+
+// "sd N": the deepest iteration.
+void depth_limit_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long depth = 0;
+  if (!scan_long(p, depth)) return;
+  max_depth = static_cast<int16_t>(depth < 1 ? 1 : depth > 29 ? 29 : depth);
+}
+
+void ping_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long number = 0;
+  if (scan_long(p, number)) std::printf("pong %ld\n", number);
+}
+
 }  // namespace
 
 void level_command(const char* line) {
@@ -166,9 +218,14 @@ bool run_command(const char* word, const char* line) {
   } else if (is("edit")) {
     board_editor();
   } else if (is("go")) {
+    // A GUI's "go" means: play for computer_side now, out of force mode.
+    if (xboard_mode) force_mode = 0;
     return true;
   } else if (is("force")) {
-    toggle(force_mode);
+    if (xboard_mode)
+      force_mode = 1;
+    else
+      toggle(force_mode);
   } else if (is("?")) {
     arm_interrupt(interrupt_search);
   } else if (is("protover")) {
@@ -183,6 +240,7 @@ bool run_command(const char* word, const char* line) {
     if (last_game_index >= 0) undo_last_move();
   } else if (is("new")) {
     reset_game();
+    gui_clocks_told = false;
   } else if (is("list")) {
     write_game_listing();
   } else if (is("hash")) {
@@ -216,11 +274,13 @@ bool run_command(const char* word, const char* line) {
     player_side = BLACK;
     force_mode = 0;
     iteration_depth = 0;
+    apply_gui_clocks();
   } else if (is("black")) {
     computer_side = BLACK;
     player_side = WHITE;
     force_mode = 0;
     iteration_depth = 0;
+    apply_gui_clocks();
   } else if (is("remove")) {
     if (last_game_index >= 1) {
       undo_last_move();
@@ -254,6 +314,16 @@ bool run_command(const char* word, const char* line) {
     if (scan_long(p, depth) && depth >= 1 && depth <= 10) perft_command(static_cast<int>(depth));
   } else if (is("bench")) {
     run_bench();
+  } else if (is("time")) {
+    clock_command(line, true);
+  } else if (is("otim")) {
+    clock_command(line, false);
+  } else if (is("st")) {
+    fixed_time_command(line);
+  } else if (is("sd")) {
+    depth_limit_command(line);
+  } else if (is("ping")) {
+    ping_command(line);
   }
   return false;
 }
@@ -262,6 +332,7 @@ void command_interpreter() {
   quit_requested = 0;
   side_to_move = player_side;
   ponder_credit = 0;
+  gui_clocks_told = false;
   if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode) ponder_before_input();
   arm_interrupt(interrupt_quit);
 
