@@ -20,7 +20,13 @@ extern BookLine* book_lines;
 void load_book();
 // Loads from a named file (load_book uses BOOK_FILE_NAME).
 void load_book_file(const char* path);
-// -1 at end of file, 0 for a comment or the end of a line of play, 1 for a move.
+// read_book_move's result for a token that is no move (not four letters
+// and digits a-h 1-8, no castling token, or longer than BOOK_TOKEN_MAX):
+// the line of play holding it is left out of the book.
+constexpr int BOOK_BAD_TOKEN = 2;
+
+// -1 at end of file, 0 for a comment or the end of a line of play, 1 for a
+// move, BOOK_BAD_TOKEN for a token that is no move.
 int read_book_move(std::FILE* file, PackedMove* move_out, Side side);
 void choose_book_move();
 // Switches the book off and frees its lines.

@@ -95,13 +95,14 @@ int set_position_from_fen(const char* fen) {
     if (*p == '-') {
       ++p;
     } else {
+      static constexpr char letters[] = "KQkq";
       while (*p && *p != ' ' && *p != '\t') {
-        const char* at = std::strchr("KQkq", *p);
-        if (!at || *p == 0) {
+        const char* at = std::strchr(letters, *p);
+        if (!at) {
           ok = false;
           break;
         }
-        rights[at - "KQkq"] = true;
+        rights[at - letters] = true;
         ++p;
       }
     }

@@ -1,8 +1,405 @@
 #include "board/makemove.h"
 
-void play_move(Side, const MoveEntry&, UndoInfo&) {}
-void take_back_move(Side, const MoveEntry&, const UndoInfo&) {}
-void en_passant_fixup(Square, Square, EnPassantMode, Side) {}
-void hash_move_piece(Side, PieceKind, Square, Square) {}
-void undo_castling(Side, Square, Square) {}
-void undo_last_move() {}
+#include <array>
+
+#include "board/attack.h"
+#include "board/invariants.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
+#include "frontend/commands.h"
+#include "frontend/display.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+
+namespace {
+
+constexpr std::array<int8_t, 64> make_corner_slot() {
+  std::array<int8_t, 64> t{};
+  for (int sq = 0; sq < 64; ++sq) t[sq] = static_cast<int8_t>(corner_of(sq));
+  return t;
+}
+constexpr std::array<int8_t, 64> corner_slot = make_corner_slot();
+
+inline void hash_piece(Side side, int kind, int sq) {
+  position_lock ^= zobrist[side][kind][sq].lock;
+  position_key ^= zobrist[side][kind][sq].key;
+}
+
+inline void count_corner_moves(int from, int to, int delta) {
+  const int cf = corner_slot[from];
+  const int ct = corner_slot[to];
+  if (cf >= 0) corner_moves[cf] = static_cast<int16_t>(corner_moves[cf] + delta);
+  if (ct >= 0) corner_moves[ct] = static_cast<int16_t>(corner_moves[ct] + delta);
+}
+
+// Rook squares of the castling move of the king from king_from to king_to.
+inline void castling_rook(int king_from, int king_to, int& corner, int& rook_to) {
+  if (king_to > king_from) {
+    corner = king_from + 3;
+    rook_to = king_to - 1;
+  } else {
+    corner = king_from - 4;
+    rook_to = king_to + 1;
+  }
+}
+
+// King and rook back from their castled squares to king_from and the corner.
+void put_back_castled(Side side, int king_from, int king_to) {
+  int corner, rook_sq;
+  castling_rook(king_from, king_to, corner, rook_sq);
+  side_at[king_from] = side;
+  piece_at[king_from] = KING;
+  list_index[king_from] = 0;
+  piece_squares[side][0] = static_cast<int16_t>(king_from);
+  piece_at[king_to] = NO_PIECE;
+  side_at[king_to] = NEUTRAL;
+  const int16_t ri = list_index[rook_sq];
+  side_at[corner] = side;
+  piece_at[corner] = ROOK;
+  list_index[corner] = ri;
+  piece_squares[side][ri] = static_cast<int16_t>(corner);
+  piece_at[rook_sq] = NO_PIECE;
+  side_at[rook_sq] = NEUTRAL;
+  castled[side] = 0;
+  if (hash_enabled) {
+    hash_move_piece(side, KING, static_cast<Square>(king_to), static_cast<Square>(king_from));
+    hash_move_piece(side, ROOK, static_cast<Square>(rook_sq), static_cast<Square>(corner));
+  }
+}
+
+inline void check_invariants([[maybe_unused]] const char* where) {
+#ifdef VELDRANE_CHECK_INVARIANTS
+  assert_board_invariants(where);
+#endif
+}
+
+// A pawn on `to` that arrived diagonally on a square that held nothing can
+// only have taken en passant.
+bool was_en_passant(int from, int to, Side captured_side) {
+  return piece_at[to] == PAWN && file_of[from] != file_of[to] && captured_side == NEUTRAL;
+}
+
+}  // namespace
+
+void hash_move_piece(Side side, PieceKind kind, Square from, Square to) {
+  if (from >= 0) hash_piece(side, kind, from);
+  if (to >= 0) hash_piece(side, kind, to);
+}
+
+void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
+  const int from = entry.from;
+  const int to = entry.to;
+  const Side xside = opponent_of[side];
+  ++last_game_index;
+  GameRecordEntry& rec = game_record[last_game_index];
+  rec.move = pack_move(from, to);
+  rec.flags = entry.flags;
+  ep_square = -1;
+  last_to = static_cast<int16_t>(to);
+  positional_delta = 0;
+
+  if (entry.flags & MF_CASTLE) {
+    rec.captured_kind = NO_PIECE;
+    rec.captured_side = side;
+    int corner, rook_to;
+    castling_rook(from, to, corner, rook_to);
+    side_at[to] = side;
+    piece_at[to] = KING;
+    list_index[to] = 0;
+    piece_at[from] = NO_PIECE;
+    side_at[from] = NEUTRAL;
+    const int16_t ri = list_index[corner];
+    side_at[rook_to] = side;
+    piece_at[rook_to] = ROOK;
+    list_index[rook_to] = ri;
+    piece_squares[side][ri] = static_cast<int16_t>(rook_to);
+    piece_at[corner] = NO_PIECE;
+    side_at[corner] = NEUTRAL;
+    piece_squares[side][0] = static_cast<int16_t>(to);
+    castled[side] = 1;
+    if (hash_enabled) {
+      hash_move_piece(side, KING, static_cast<Square>(from), static_cast<Square>(to));
+      hash_move_piece(side, ROOK, static_cast<Square>(corner), static_cast<Square>(rook_to));
+    }
+    check_invariants("castling");
+    return;
+  }
+
+  const int ck = piece_at[to];
+  const Side cs = side_at[to];
+  undo.captured_kind = static_cast<PieceKind>(ck);
+  undo.captured_side = cs;
+  undo.from_score = square_score[from];
+  undo.to_score = square_score[to];
+  rec.captured_kind = static_cast<PieceKind>(ck);
+  rec.captured_side = cs;
+  const int mover = piece_at[from];
+
+  if (cs != NEUTRAL) {
+    const int n = --non_king_count[cs];
+    int16_t* list = piece_squares[cs];
+    for (int i = list_index[to]; i <= n; ++i) {
+      const int16_t sq = list[i + 1];
+      list[i] = sq;
+      list_index[sq] = static_cast<int16_t>(i);
+    }
+    if (ck == PAWN) {
+      --pawns_on_file[cs][file_of[to]];
+      pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] - 100);
+    }
+    if (mover == PAWN) {
+      // The pawn changes file: score what that does to the mover's pawn files.
+      const int f = file_of[from];
+      const int g = file_of[to];
+      const int n_from = pawns_on_file[side][f];
+      --pawns_on_file[side][f];
+      const int n_to = ++pawns_on_file[side][g];
+      if (n_to > n_from)
+        positional_delta = -15;
+      else if (n_to < n_from)
+        positional_delta = 15;
+      else if (g == 0 || g == 7 || pawns_on_file[side][2 * g - f] == 0)
+        positional_delta = -15;
+    }
+    material[xside] = static_cast<int16_t>(material[xside] - piece_value[ck]);
+    if (hash_enabled) hash_piece(xside, ck, to);
+    positional_delta = static_cast<int16_t>(positional_delta + undo.to_score);
+  }
+
+  side_at[to] = side_at[from];
+  piece_at[to] = static_cast<int16_t>(mover);
+  square_score[to] = square_score[from];
+  list_index[to] = list_index[from];
+  piece_squares[side][list_index[to]] = static_cast<int16_t>(to);
+  piece_at[from] = NO_PIECE;
+  side_at[from] = NEUTRAL;
+
+  if (mover == PAWN) {
+    if (to - from == 16) ep_square = static_cast<int16_t>(from + 8);
+    else if (from - to == 16) ep_square = static_cast<int16_t>(from - 8);
+  }
+  if (entry.flags & MF_PROMOTE) {
+    material[side] = static_cast<int16_t>(material[side] + 1000);
+    pawn_material[side] = static_cast<int16_t>(pawn_material[side] - 100);
+    --pawns_on_file[side][file_of[to]];
+    piece_at[to] = QUEEN;
+    queen_total[side] = 1;
+    // The queen is hashed onto `from` here and moved on to `to` below.
+    if (hash_enabled) {
+      hash_piece(side, PAWN, from);
+      hash_piece(side, QUEEN, from);
+    }
+    positional_delta = static_cast<int16_t>(positional_delta - undo.from_score);
+  }
+  if (piece_at[to] == KING) ++king_moves[side];
+  count_corner_moves(from, to, 1);
+
+  if (entry.flags & MF_EN_PASSANT)
+    en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
+  else if (hash_enabled)
+    hash_move_piece(side, piece_at[to], static_cast<Square>(from), static_cast<Square>(to));
+  check_invariants("play_move");
+}
+
+void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
+  const int from = entry.from;
+  const int to = entry.to;
+  const Side xside = opponent_of[side];
+  --last_game_index;
+  ep_square = -1;
+
+  if (entry.flags & MF_CASTLE) {
+    put_back_castled(side, from, to);
+    check_invariants("take back castling");
+    return;
+  }
+
+  side_at[from] = side_at[to];
+  piece_at[from] = piece_at[to];
+  square_score[from] = undo.from_score;
+  list_index[from] = list_index[to];
+  piece_squares[side][list_index[from]] = static_cast<int16_t>(from);
+  side_at[to] = undo.captured_side;
+  piece_at[to] = undo.captured_kind;
+  square_score[to] = undo.to_score;
+
+  if (entry.flags & MF_PROMOTE) {
+    material[side] = static_cast<int16_t>(material[side] - 1000);
+    pawn_material[side] = static_cast<int16_t>(pawn_material[side] + 100);
+    ++pawns_on_file[side][file_of[to]];
+    piece_at[from] = PAWN;
+    if (hash_enabled) {
+      hash_piece(side, QUEEN, to);
+      hash_piece(side, PAWN, to);
+    }
+  }
+  const Side cs = undo.captured_side;
+  if (cs != NEUTRAL) {
+    const int ck = undo.captured_kind;
+    const int n = ++non_king_count[cs];
+    piece_squares[cs][n] = static_cast<int16_t>(to);
+    list_index[to] = static_cast<int16_t>(n);
+    if (ck == PAWN) {
+      ++pawns_on_file[cs][file_of[to]];
+      pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] + 100);
+    }
+    if (piece_at[from] == PAWN) {
+      --pawns_on_file[side][file_of[to]];
+      ++pawns_on_file[side][file_of[from]];
+    }
+    material[xside] = static_cast<int16_t>(material[xside] + piece_value[ck]);
+    if (hash_enabled) hash_piece(xside, ck, to);
+  }
+  if (piece_at[from] == KING) --king_moves[side];
+  count_corner_moves(from, to, -1);
+
+  if (entry.flags & MF_EN_PASSANT) {
+    en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::restore, xside);
+  } else if (hash_enabled) {
+    hash_move_piece(side, piece_at[from], static_cast<Square>(to), static_cast<Square>(from));
+  }
+  check_invariants("take_back_move");
+}
+
+void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side) {
+  const int c = to > from ? to - 8 : to + 8;
+  if (mode == EnPassantMode::remove) {
+    piece_at[c] = NO_PIECE;
+    side_at[c] = NEUTRAL;
+  } else {
+    piece_at[c] = PAWN;
+    side_at[c] = captured_side;
+  }
+  rebuild_board_state();
+}
+
+void undo_castling(Side side, Square king_from, Square king_to) { put_back_castled(side, king_from, king_to); }
+
+void undo_last_move() {
+  if (last_game_index < 0 || last_game_index >= GAME_RECORD_SIZE) return;
+  const GameRecordEntry& e = game_record[last_game_index];
+  const int from = move_from(e.move);
+  const int to = move_to(e.move);
+  if (from > 63 || to > 63 || side_at[to] == NEUTRAL) return;
+  Side mover;
+  if (piece_at[to] == KING && square_distance(static_cast<Square>(from), static_cast<Square>(to)) > 1) {
+    mover = side_at[to];
+    undo_castling(mover, static_cast<Square>(from), static_cast<Square>(to));
+  } else {
+    mover = side_at[to];
+    const bool flags_known = !(e.flags & RF_FLAGS_UNKNOWN);
+    const bool promotion = flags_known && (e.flags & MF_PROMOTE) && piece_at[to] == QUEEN;
+    const bool en_passant = was_en_passant(from, to, e.captured_side);
+    piece_at[from] = promotion ? PAWN : piece_at[to];
+    side_at[from] = mover;
+    piece_at[to] = e.captured_kind;
+    side_at[to] = e.captured_side;
+    if (en_passant) {
+      const int c = to > from ? to - 8 : to + 8;
+      piece_at[c] = PAWN;
+      side_at[c] = opponent_of[mover];
+    }
+    if (piece_at[from] == KING) --king_moves[mover];
+    // Counts set from outside (a loaded game) may not cover the moves taken back.
+    const int cf = corner_slot[from], ct = corner_slot[to];
+    if (cf >= 0 && corner_moves[cf] > 0) --corner_moves[cf];
+    if (ct >= 0 && corner_moves[ct] > 0) --corner_moves[ct];
+  }
+  if (time_control_mode != 0) ++moves_left[mover];
+  --last_game_index;
+  game_over = 0;
+  iteration_depth = 0;
+  show_board();
+  rebuild_board_state();
+}
+
+int infer_record_flags() {
+  const int n = last_game_index + 1;
+  for (int i = 0; i < n; ++i) game_record[i].flags = RF_FLAGS_UNKNOWN;
+  for (int16_t& c : corner_moves) c = 0;
+  for (int i = 0; i < n; ++i) {
+    const int from = move_from(game_record[i].move), to = move_to(game_record[i].move);
+    if (from < 64 && to < 64) count_corner_moves(from, to, 1);
+  }
+  if (n <= 0 || n > GAME_MOVES_MAX) return 0;
+
+  // Replay from the initial position on a scratch copy of the board state.
+  int16_t saved_piece[64], saved_side[64], saved_score[64];
+  int16_t saved_castled[2] = {castled[0], castled[1]};
+  int16_t saved_king_moves[2] = {king_moves[0], king_moves[1]};
+  int16_t saved_corners[4];
+  for (int c = 0; c < 4; ++c) saved_corners[c] = corner_moves[c];
+  for (int sq = 0; sq < 64; ++sq) {
+    saved_piece[sq] = piece_at[sq];
+    saved_side[sq] = side_at[sq];
+    saved_score[sq] = square_score[sq];
+    piece_at[sq] = initial_piece[sq];
+    side_at[sq] = initial_side[sq];
+  }
+  struct SavedEntry {
+    PieceKind captured_kind;
+    Side captured_side;
+  };
+  static SavedEntry saved_entries[GAME_MOVES_MAX];
+  for (int i = 0; i < n; ++i)
+    saved_entries[i] = {game_record[i].captured_kind, game_record[i].captured_side};
+  static uint16_t replay_flags[GAME_MOVES_MAX];
+  const int16_t saved_last_to = last_to, saved_delta = positional_delta;
+  const int16_t saved_queens[2] = {queen_total[0], queen_total[1]};
+  const int16_t saved_ply2 = ply_start[2];
+  castled[0] = castled[1] = 0;
+  king_moves[0] = king_moves[1] = 0;
+  for (int16_t& c : corner_moves) c = 0;
+  last_game_index = -1;
+  rebuild_board_state();
+
+  bool replayed = true;
+  for (int i = 0; i < n && replayed; ++i) {
+    const PackedMove mv = game_record[i].move;
+    const int from = move_from(mv);
+    const Side side = from < 64 ? side_at[from] : NEUTRAL;
+    replayed = false;
+    if (side == NEUTRAL) break;
+    ply_start[2] = 0;
+    generate_moves(2, side);
+    for (int j = ply_start[2]; j < ply_start[3]; ++j) {
+      if (pack_move(move_list[j].from, move_list[j].to) != mv) continue;
+      const MoveEntry entry = move_list[j];
+      UndoInfo undo;
+      play_move(side, entry, undo);
+      replay_flags[i] = entry.flags;
+      replayed = !is_attacked(piece_squares[side][0], opponent_of[side]);
+      break;
+    }
+  }
+  if (replayed)
+    for (int sq = 0; sq < 64; ++sq)
+      if (piece_at[sq] != saved_piece[sq] || side_at[sq] != saved_side[sq]) replayed = false;
+
+  for (int sq = 0; sq < 64; ++sq) {
+    piece_at[sq] = saved_piece[sq];
+    side_at[sq] = saved_side[sq];
+    square_score[sq] = saved_score[sq];
+  }
+  castled[0] = saved_castled[0];
+  castled[1] = saved_castled[1];
+  king_moves[0] = saved_king_moves[0];
+  king_moves[1] = saved_king_moves[1];
+  for (int c = 0; c < 4; ++c) corner_moves[c] = saved_corners[c];
+  for (int i = 0; i < n; ++i) {
+    game_record[i].captured_kind = saved_entries[i].captured_kind;
+    game_record[i].captured_side = saved_entries[i].captured_side;
+    game_record[i].flags = replayed ? replay_flags[i] : RF_FLAGS_UNKNOWN;
+  }
+  last_game_index = static_cast<int16_t>(n - 1);
+  last_to = saved_last_to;
+  positional_delta = saved_delta;
+  queen_total[0] = saved_queens[0];
+  queen_total[1] = saved_queens[1];
+  ply_start[2] = saved_ply2;
+  rebuild_board_state();
+  return replayed ? 1 : 0;
+}

@@ -1,11 +1,217 @@
 #include "board/movegen.h"
 
+#include "board/attack.h"
 #include "board/state.h"
+#include "board/tables.h"
+#include "search/tt.h"
 
 PackedMove order_move;
 
-void generate_moves(int ply, Side) { ply_start[ply + 1] = ply_start[ply]; }
-void generate_piece_moves(Square, int, Side, Side) {}
-void add_scored_move(Square, Square, int, Side) {}
-void generate_captures(int ply, Side, Side) { ply_start[ply + 1] = ply_start[ply]; }
-int castling_allowed(Side, Square, Square) { return 0; }
+namespace {
+
+constexpr Square KING_HOME[2] = {4, 60};
+
+// Ordering bonus and flags of one move, written into the next free entry of
+// the ply. Shared by the full generator and add_scored_move.
+inline void append_move(int from, int to, int ply, Side xside) {
+  MoveEntry& e = move_list[ply_start[ply + 1]++];
+  e.from = static_cast<Square>(from);
+  e.to = static_cast<Square>(to);
+  const PackedMove mv = pack_move(from, to);
+  int bonus;
+  if (mv == order_move)
+    bonus = 2000;
+  else if (mv == killer1[ply])
+    bonus = 60;
+  else if (mv == killer2[ply])
+    bonus = 50;
+  else if (mv == killer3[ply])
+    bonus = 40;
+  else if (ply > 2 && mv == killer1[ply - 2])
+    bonus = 30;
+  else
+    bonus = 0;
+  uint16_t flags = 0;
+  const int mover = piece_at[from];
+  if (side_at[to] != NEUTRAL) {
+    flags = MF_CAPTURE;
+    if (to == last_to) bonus += 500;
+    bonus += piece_value[piece_at[to]] - mover;
+  }
+  if (mover == PAWN) {
+    const int r = rank_of[to];
+    if (r == 0 || r == 7) {
+      flags |= MF_PROMOTE;
+      bonus += 800;
+    } else if (r == 1 || r == 6) {
+      flags |= MF_PAWN_SEVENTH;
+      bonus += 600;
+    } else if (to == ep_square) {
+      flags |= MF_EN_PASSANT;
+    }
+  }
+  e.flags = flags;
+  e.score = static_cast<int16_t>(history[from * 64 + to + (xside == WHITE ? 4096 : 0)] + bonus - 20000);
+}
+
+// A generation whose list would not fit behind ply_start[ply] yields no
+// moves instead of writing past the end of move_list.
+inline bool list_has_room(int ply) {
+  const int start = ply_start[ply];
+  ply_start[ply + 1] = ply_start[ply];
+  return start >= 0 && start <= MOVE_LIST_SIZE - MAX_MOVES_PER_POSITION;
+}
+
+inline void set_pawn_slice(Side side) {
+  step_first[PAWN] = pawn_capture_first[side];
+  step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
+}
+
+inline void append_capture(int from, int to, int kind, int ply) {
+  MoveEntry& e = move_list[ply_start[ply + 1]++];
+  e.from = static_cast<Square>(from);
+  e.to = static_cast<Square>(to);
+  if (kind == PAWN && (rank_of[to] == 0 || rank_of[to] == 7)) {
+    e.flags = MF_CAPTURE | MF_PROMOTE;
+    e.score = 1100;
+  } else {
+    e.flags = MF_CAPTURE;
+    e.score = static_cast<int16_t>(square_score[to] + piece_value[piece_at[to]] - kind);
+  }
+}
+
+}  // namespace
+
+void add_scored_move(Square from, Square to, int ply, Side xside) { append_move(from, to, ply, xside); }
+
+void generate_piece_moves(Square square, int ply, Side side, Side xside) {
+  const int k = piece_at[square];
+  const int u = to_0x88[square];
+  if (slides[k]) {
+    for (int d = step_first[k]; d <= step_last[k]; ++d) {
+      const int step = direction_step[d];
+      for (int v = u + step; !(v & 0x88); v += step) {
+        const int s = from_0x88[v];
+        const int owner = side_at[s];
+        if (owner == NEUTRAL) {
+          append_move(square, s, ply, xside);
+          continue;
+        }
+        if (owner == xside) append_move(square, s, ply, xside);
+        break;
+      }
+    }
+  } else if (k != PAWN) {
+    for (int d = step_first[k]; d <= step_last[k]; ++d) {
+      const int v = u + direction_step[d];
+      if (v & 0x88) continue;
+      const int s = from_0x88[v];
+      if (side_at[s] != side) append_move(square, s, ply, xside);
+    }
+  } else {
+    // The 0x88 test also keeps a pawn standing on its last rank on the board.
+    const int push = side == WHITE ? 16 : -16;
+    const int v = u + push;
+    if (!(v & 0x88)) {
+      const int s = from_0x88[v];
+      if (side_at[s] == NEUTRAL) {
+        append_move(square, s, ply, xside);
+        const int start_rank = side == WHITE ? 1 : 6;
+        if (rank_of[square] == start_rank) {
+          const int s2 = from_0x88[v + push];
+          if (side_at[s2] == NEUTRAL) append_move(square, s2, ply, xside);
+        }
+      }
+    }
+    // An en-passant target lies on the rank behind the opponent's pawn; the
+    // rank test keeps a stale target of the mover's own double step out.
+    const int ep_rank = side == WHITE ? 5 : 2;
+    for (int d = step_first[PAWN]; d <= step_last[PAWN]; ++d) {
+      const int c = u + direction_step[d];
+      if (c & 0x88) continue;
+      const int s = from_0x88[c];
+      if (side_at[s] == xside || (s == ep_square && rank_of[s] == ep_rank))
+        append_move(square, s, ply, xside);
+    }
+  }
+}
+
+void generate_moves(int ply, Side side) {
+  const Side xside = opponent_of[side];
+  order_move = hash_move != 0 ? hash_move : pv_hint[ply];
+  if (!list_has_room(ply)) return;
+  set_pawn_slice(side);
+  for (int i = non_king_count[side]; i >= 0; --i)
+    generate_piece_moves(piece_squares[side][i], ply, side, xside);
+  if (king_moves[side] != 0 || castled[side] != 0) return;
+  const Square k = piece_squares[side][0];
+  if (k != KING_HOME[side]) return;
+  if (corner_moves[2 * side + 1] == 0 && castling_allowed(side, k, static_cast<Square>(k + 2))) {
+    append_move(k, k + 2, ply, xside);
+    move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
+  }
+  if (corner_moves[2 * side] == 0 && castling_allowed(side, k, static_cast<Square>(k - 2))) {
+    append_move(k, k - 2, ply, xside);
+    move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
+  }
+}
+
+void generate_captures(int ply, Side side, Side xside) {
+  if (!list_has_room(ply)) return;
+  set_pawn_slice(side);
+  const int push = side == WHITE ? 8 : -8;
+  const int push_rank = side == WHITE ? 6 : 1;
+  for (int i = 0; i <= non_king_count[side]; ++i) {
+    const int square = piece_squares[side][i];
+    const int k = piece_at[square];
+    const int u = to_0x88[square];
+    if (!slides[k]) {
+      for (int d = step_first[k]; d <= step_last[k]; ++d) {
+        const int v = u + direction_step[d];
+        if (v & 0x88) continue;
+        const int s = from_0x88[v];
+        if (side_at[s] == xside) append_capture(square, s, k, ply);
+      }
+      if (k == PAWN && rank_of[square] == push_rank && side_at[square + push] == NEUTRAL) {
+        MoveEntry& e = move_list[ply_start[ply + 1]++];
+        e.from = static_cast<Square>(square);
+        e.to = static_cast<Square>(square + push);
+        e.flags = MF_CAPTURE | MF_PROMOTE;
+        e.score = 1100;
+      }
+    } else {
+      for (int d = step_first[k]; d <= step_last[k]; ++d) {
+        const int step = direction_step[d];
+        for (int v = u + step; !(v & 0x88); v += step) {
+          const int s = from_0x88[v];
+          if (side_at[s] == NEUTRAL) continue;
+          if (side_at[s] == xside) append_capture(square, s, k, ply);
+          break;
+        }
+      }
+    }
+  }
+}
+
+int castling_allowed(Side side, Square king_from, Square king_to) {
+  int rook, rook_to, dir;
+  if (king_to > king_from) {
+    rook = king_from + 3;
+    rook_to = king_to - 1;
+    dir = 1;
+  } else {
+    rook = king_from - 4;
+    rook_to = king_to + 1;
+    dir = -1;
+  }
+  if (rook < 0 || rook > 63) return 0;
+  if (piece_at[king_from] != KING) return 0;
+  if (piece_at[rook] != ROOK || side_at[rook] != side) return 0;
+  if (side_at[king_to] != NEUTRAL || side_at[rook_to] != NEUTRAL) return 0;
+  if (dir < 0 && side_at[king_to - 1] != NEUTRAL) return 0;
+  const Side xside = opponent_of[side];
+  if (is_attacked(king_from, xside)) return 0;
+  if (is_attacked(king_to, xside)) return 0;
+  if (is_attacked(static_cast<Square>(king_from + dir), xside)) return 0;
+  return 1;
+}

@@ -6,6 +6,11 @@
 // The move given the largest ordering bonus at the ply being generated.
 extern PackedMove order_move;
 
+// More than any position can produce: fifteen queens of 27 moves, the king's
+// eight steps and two castlings. A generation starting later than this
+// before the end of move_list yields no moves.
+constexpr int MAX_MOVES_PER_POSITION = 448;
+
 void generate_moves(int ply, Side side);
 void generate_piece_moves(Square square, int ply, Side side, Side xside);
 void add_scored_move(Square from, Square to, int ply, Side xside);

@@ -1,4 +1,68 @@
 #include "board/perft.h"
 
-uint64_t perft_count(Side, int, int) { return 0; }
-void perft_command(int) {}
+#include <cinttypes>
+#include <cstdio>
+
+#include "board/attack.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
+#include "frontend/notation.h"
+
+uint64_t perft_count(Side side, int depth, int ply) {
+  if (depth <= 0) return 1;
+  generate_moves(ply, side);
+  const Side xside = opponent_of[side];
+  uint64_t total = 0;
+  const int last = ply_start[ply + 1];
+  for (int i = ply_start[ply]; i < last; ++i) {
+    const MoveEntry& e = move_list[i];
+    // Only a position whose side not to move is in check offers this.
+    if (piece_at[e.to] == KING) continue;
+    UndoInfo undo;
+    play_move(side, e, undo);
+    if (!is_attacked(piece_squares[side][0], xside))
+      total += depth == 1 ? 1 : perft_count(xside, depth - 1, ply + 1);
+    take_back_move(side, e, undo);
+  }
+  return total;
+}
+
+void perft_command(int depth) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  if (depth > 3) depth = 3;
+#endif
+  if (depth < 1 || depth > 10) return;
+  // Every ply of the tree takes one more game-record entry.
+  if (last_game_index + depth >= GAME_RECORD_SIZE) return;
+  const Side side = player_side;
+  const Side xside = opponent_of[side];
+  // The tree's moves change these; the position is to be left as it was.
+  const int16_t saved_ep = ep_square, saved_last_to = last_to, saved_delta = positional_delta;
+  const int16_t saved_queens[2] = {queen_total[WHITE], queen_total[BLACK]};
+
+  ply_start[1] = 0;
+  generate_moves(1, side);
+  uint64_t total = 0;
+  for (int i = ply_start[1]; i < ply_start[2]; ++i) {
+    const MoveEntry& e = move_list[i];
+    if (piece_at[e.to] == KING) continue;
+    UndoInfo undo;
+    play_move(side, e, undo);
+    const bool legal = !is_attacked(piece_squares[side][0], xside);
+    const uint64_t count = legal ? (depth == 1 ? 1 : perft_count(xside, depth - 1, 2)) : 0;
+    take_back_move(side, e, undo);
+    if (!legal) continue;
+    total += count;
+    move_to_text(e.from, e.to, 0);
+    std::printf("%s: %" PRIu64 "\n", move_text, count);
+  }
+  std::printf("\nNodes searched: %" PRIu64 "\n", total);
+  ep_square = saved_ep;
+  last_to = saved_last_to;
+  positional_delta = saved_delta;
+  queen_total[WHITE] = saved_queens[WHITE];
+  queen_total[BLACK] = saved_queens[BLACK];
+}

@@ -35,7 +35,12 @@ extern int16_t bishop_colour;
 extern int16_t white_king_square;
 extern int16_t black_king_square;
 
-extern const int16_t king_late_table[64];
+// Constant per-square tables, rows from rank 1 to rank 8.
+extern const int16_t centre_table[64];      // knight base
+extern const int16_t diagonal_table[64];    // bishop base
+extern const int16_t pawn_push_table[64];   // pawn advance, seen from White
+extern const int16_t king_early_table[64];  // king at game_phase 0
+extern const int16_t king_late_table[64];   // king at game_phase 10
 
 void prepare_evaluation();
 void set_phase_weights();

@@ -1,5 +1,13 @@
 #include "eval/evaluate.h"
 
+#include <cstdlib>
+
+#include "board/attack.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
+#include "frontend/commands.h"
+
 int16_t eval_side;
 int16_t eval_enemy;
 int16_t enemy_king_square;
@@ -9,7 +17,318 @@ const int16_t* own_pawns_on_file;
 const int16_t* enemy_pawns_on_file;
 int16_t en_prise_count[2];
 
-void set_scoring_context(Side) {}
-void static_score(Side, int16_t& out) { out = 0; }
-int16_t piece_score(Square, Side) { return 0; }
-void king_danger(Square, int16_t&) {}
+namespace {
+
+// Files whose pawns shelter a king standing on each file; a king on a wing
+// also looks at the files towards the corner.
+constexpr int8_t king_files[8][4] = {
+    {0, 1, -1, -1}, {1, 0, -1, -1}, {2, 1, 0, -1}, {3, 2, -1, -1},
+    {4, 5, -1, -1}, {5, 6, 7, -1},  {6, 7, -1, -1}, {7, 6, -1, -1}};
+
+constexpr bool on_board(int u) { return (u & 0x88) == 0; }
+
+int clamp_index(int i, int last) { return i > last ? last : i; }
+
+int manhattan(int a, int b) {
+  return std::abs(file_of[a] - file_of[b]) + std::abs(rank_of[a] - rank_of[b]);
+}
+
+int pawn_terms(int sq, int enemy, Side side_to_move) {
+  const bool white = eval_side == WHITE;
+  const int f = file_of[sq];
+  const int rr = white ? rank_of[sq] : 7 - rank_of[sq];
+  const int forward = white ? 8 : -8;
+  // A pawn on its last rank (only the "debug" display puts one there) has
+  // no stop square.
+  const int stop = rr < 7 ? sq + forward : -1;
+  const bool stop_occupied = stop >= 0 && side_at[stop] != NEUTRAL;
+
+  int v = white ? pawn_table_white[sq] : pawn_table_black[sq];
+
+  if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
+    v += w_blocked_centre_pawn;
+
+  const bool left = f > 0 && own_pawns_on_file[f - 1] > 0;
+  const bool right = f < 7 && own_pawns_on_file[f + 1] > 0;
+  if (!left && !right)
+    v += isolated_penalty[f];
+  else if (own_pawns_on_file[f] > 1)
+    v += w_doubled_pawn;
+
+  const int own_stop = stop >= 0 ? own_map[stop] : 0;
+  if (own_map[sq] < 0x4000 && own_stop < 0x4000) {
+    v += weak_pawn_penalty[clamp_index(enemy & 0xFF, 7)];
+    if (enemy_pawns_on_file[f] == 0) v += w_weak_pawn_open_file;
+    if (stop_occupied) v += w_weak_pawn_blocked;
+  }
+
+  if (enemy_pawns_on_file[f] != 0) return v;
+
+  const bool pawn_to_move = side_to_move == eval_side;
+  const int q = pawn_to_move ? rr : rr - 1;
+  const int defender = white ? black_king_square : white_king_square;
+  const int defender_rr = white ? rank_of[defender] : 7 - rank_of[defender];
+  const bool in_square = defender_rr >= q && square_distance(defender, sq) < 8 - q;
+  bool contested = enemy != 0 && !pawn_to_move;
+  if (stop >= 0)
+    for (int t = stop; t >= 0 && t < 64; t += forward) {
+      const uint16_t word = enemy_map[t];
+      if (word >= 0x4000) return v + passer_shadowed[rr] * game_phase / 10;
+      if (word > 0 || side_at[t] != NEUTRAL) contested = true;
+    }
+  if (in_square || contested) return v + passer_contested[rr] * game_phase / 10;
+  if (piece_material[eval_enemy] > 0) return v + passer_free[rr] * game_phase / 10;
+  return v + passer_unstoppable[rr];
+}
+
+// Bishop and rook rays: mobility, the king-zone bonus, and what stands
+// behind the first piece met (a pin of an enemy piece, or an own piece
+// that can uncover an attack).
+int ray_terms(int sq, int kind, int v) {
+  const int16_t* zone = king_zone_bonus[eval_side];
+  const int origin = to_0x88[sq];
+  int m = 0;
+  for (int d = step_first[kind]; d <= step_last[kind]; ++d) {
+    const int step = direction_step[d];
+    int blocker = -1;
+    for (int u = origin + step; on_board(u); u += step) {
+      const int t = from_0x88[u];
+      v += zone[t];
+      if (side_at[t] == NEUTRAL) {
+        ++m;
+        continue;
+      }
+      if (blocker < 0) {
+        if (piece_at[t] == PAWN || piece_at[t] == KING) break;
+        blocker = t;
+        continue;
+      }
+      if (side_at[t] == eval_enemy && (piece_at[t] > kind || enemy_map[t] == 0)) {
+        if (side_at[blocker] == eval_enemy) {
+          v += w_pin;
+          if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
+            ++en_prise_count[eval_enemy];
+        } else {
+          v += w_discovery;
+        }
+      }
+      break;
+    }
+  }
+  return v + (kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
+}
+
+int rook_terms(int sq) {
+  const int f = file_of[sq], r = rank_of[sq];
+  int v = ray_terms(sq, ROOK, w_rook_base);
+  if (own_pawns_on_file[f] == 0) v += w_rook_half_open;
+  if (enemy_pawns_on_file[f] == 0) v += w_rook_no_enemy_pawn;
+  if (r == seventh_rank[eval_side] && pawn_material[eval_enemy] > 100) v += 10;
+  if (game_phase > 2) v += 14 - manhattan(sq, enemy_king_square);
+  return v;
+}
+
+int queen_terms(int sq) {
+  int v = 0;
+  if (game_phase > 2) v = 14 - manhattan(sq, enemy_king_square);
+  if (square_distance(sq, enemy_king_square) < 3) v += 12;
+  return v;
+}
+
+int king_terms(int sq) {
+  int16_t v = king_table[eval_side][sq];
+  if (w_king_safety > 0 && (minors_developed[eval_enemy] != 0 || game_phase > 0)) king_danger(sq, v);
+  if (castled[eval_side] != 0)
+    v = static_cast<int16_t>(v + w_castled);
+  else if (king_moves[eval_side] != 0)
+    v = static_cast<int16_t>(v + w_king_moved);
+  for (int x : king_files[file_of[sq]]) {
+    if (x < 0) break;
+    if (own_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + w_king_file_open);
+    if (enemy_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + w_king_file_half);
+  }
+  return v;
+}
+
+// Whether an attacked piece has somewhere to go: a square the enemy does
+// not attack, or a capture of something at least as valuable.
+bool has_escape(int sq, int kind) {
+  const int origin = to_0x88[sq];
+  switch (kind) {
+    case BISHOP:
+    case ROOK:
+    case QUEEN:
+      for (int d = step_first[kind]; d <= step_last[kind]; ++d) {
+        const int step = direction_step[d];
+        for (int u = origin + step; on_board(u); u += step) {
+          const int t = from_0x88[u];
+          if (side_at[t] == eval_side) break;
+          if (enemy_map[t] == 0) return true;
+          if (piece_at[t] >= kind) return true;
+          if (side_at[t] != NEUTRAL) break;
+        }
+      }
+      return false;
+    case KNIGHT:
+      for (int d = 8; d <= 15; ++d) {
+        const int u = origin + direction_step[d];
+        if (!on_board(u)) continue;
+        const int t = from_0x88[u];
+        if (side_at[t] == eval_side) continue;
+        if (enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
+      }
+      return false;
+    case PAWN: {
+      const bool white = eval_side == WHITE;
+      const int u = origin + (white ? 16 : -16);
+      if (on_board(u)) {
+        const int t = from_0x88[u];
+        if (side_at[t] == NEUTRAL && own_map[t] >= enemy_map[t]) return true;
+      }
+      const int first = pawn_capture_first[eval_side];
+      for (int d = first; d <= first + 1; ++d) {
+        const int c = origin + direction_step[d];
+        if (on_board(c) && side_at[from_0x88[c]] == eval_enemy) return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void set_scoring_context(Side s) {
+  eval_side = s;
+  eval_enemy = opponent_of[s];
+  enemy_king_square = piece_squares[eval_enemy][0];
+  own_map = attack_map[s];
+  enemy_map = attack_map[eval_enemy];
+  own_pawns_on_file = pawns_on_file[s];
+  enemy_pawns_on_file = pawns_on_file[eval_enemy];
+}
+
+int16_t piece_score(Square sq, Side side_to_move) {
+  const int kind = piece_at[sq];
+  // Masked, the words rank the attackers by their cheapest class.
+  const int own = own_map[sq] & 0x4FFF;
+  const int enemy = enemy_map[sq] & 0x4FFF;
+  int v = 0;
+  switch (kind) {
+    case PAWN: v = pawn_terms(sq, enemy, side_to_move); break;
+    case KNIGHT: v = knight_table[eval_side][sq]; break;
+    case BISHOP: v = ray_terms(sq, BISHOP, bishop_table[eval_side][sq]); break;
+    case ROOK: v = rook_terms(sq); break;
+    case QUEEN: v = queen_terms(sq); break;
+    case KING: v = king_terms(sq); break;
+    default: break;
+  }
+
+  if (enemy == 0) return static_cast<int16_t>(v);
+  const int own_class = attack_bits[kind] & 0x4FFF;
+  if (own == 0 || enemy > own_class + 1) {
+    v += w_en_prise;
+    ++en_prise_count[eval_side];
+    if (kind != KING && !has_escape(sq, kind)) ++en_prise_count[eval_side];
+    return static_cast<int16_t>(v);
+  }
+  if (kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
+  if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
+  return static_cast<int16_t>(v + w_attacked);
+}
+
+void king_danger(Square king_sq, int16_t& score) {
+  const int w = w_king_safety;
+  const uint16_t* e = enemy_map;
+  const uint16_t* o = own_map;
+  const int origin = to_0x88[king_sq];
+  int s = score;
+  int threatened = 0;
+  // A square next to the king's lines that an enemy slider or knight
+  // reaches: threatening when the king's side cannot cover it or the enemy
+  // has more than one piece on it, else a small loss.
+  auto weigh = [&](int t, uint16_t bits) {
+    if ((e[t] & bits) == 0 || side_at[t] == eval_enemy) return;
+    if (o[t] == 0 || (e[t] & 0xFF) > 1)
+      ++threatened;
+    else
+      s -= 3;
+  };
+  auto lines = [&](int first, int last, uint16_t bits) {
+    for (int d = first; d <= last; ++d) {
+      const int step = direction_step[d];
+      for (int u = origin + step; on_board(u); u += step) {
+        const int t = from_0x88[u];
+        weigh(t, bits);
+        if (side_at[t] != NEUTRAL) break;
+      }
+    }
+  };
+  if (bishop_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(4, 7, 0x1000 | 0x0200);
+  if (rook_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(0, 3, 0x0400 | 0x0200);
+  if (knight_total[eval_enemy] != 0)
+    for (int d = 8; d <= 15; ++d) {
+      const int u = origin + direction_step[d];
+      if (on_board(u)) weigh(from_0x88[u], 0x2000);
+    }
+  s += king_attack_penalty[clamp_index(threatened, 15)] * w / 16;
+
+  int overpowered = 0;
+  bool pawn_near = false;
+  for (int d = 0; d <= 7; ++d) {
+    const int u = origin + direction_step[d];
+    if (!on_board(u)) continue;
+    const int t = from_0x88[u];
+    if (piece_at[t] == PAWN) pawn_near = true;
+    if (static_cast<int16_t>(e[t]) > static_cast<int16_t>(o[t])) {
+      ++overpowered;
+      if ((e[t] & 0x0200) && e[t] > 0x0201 && o[t] < 0x0200) s -= 4 * w;
+    }
+  }
+  if (!pawn_near) s -= w;
+  if (overpowered > 1) s -= w;
+  score = static_cast<int16_t>(s);
+}
+
+void static_score(Side side, int16_t& out) {
+  white_king_square = piece_squares[WHITE][0];
+  black_king_square = piece_squares[BLACK][0];
+  set_phase_weights();
+
+  int total[2] = {0, 0};
+  for (Side s = WHITE; s <= BLACK; ++s) {
+    set_scoring_context(s);
+    for (int i = 0; i <= non_king_count[s]; ++i) {
+      const int sq = piece_squares[s][i];
+      const int16_t v = piece_score(static_cast<Square>(sq), side);
+      square_score[sq] = v;
+      total[s] += v;
+    }
+  }
+  const Side e = opponent_of[side];
+  if (en_prise_count[side] > 1) total[side] += w_multi_en_prise;
+  if (en_prise_count[e] > 1) total[e] += w_multi_en_prise;
+
+  // The 10 favours the side being scored, normally the side to move.
+  int score = total[side] + material[side] - total[e] - material[e] + 10;
+  if (random_range > 0) score += std::rand() % random_range;
+
+  // Without pawns a small advantage rarely wins, and a lone minor never does.
+  if (score > 0 && pawn_material[side] == 0) {
+    if (piece_material[side] < 550)
+      score = 0;
+    else if (score < 550)
+      score /= 2;
+  }
+  if (score < 0 && pawn_material[e] == 0) {
+    if (piece_material[e] < 550)
+      score = 0;
+    else if (-score < 550)
+      score /= 2;
+  }
+
+  if (material[e] == 1200 && piece_material[side] > 355) score += 200;
+  if (material[side] == 1200 && piece_material[e] > 355) score -= 200;
+  out = static_cast<int16_t>(score);
+}

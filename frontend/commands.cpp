@@ -258,6 +258,8 @@ bool run_command(const char* word, const char* line) {
   } else if (is("both")) {
     iteration_depth = 0;
     engine_plays_both = engine_plays_both ? 0 : 1;
+    // In force mode the main loop would let only one side move, again and again.
+    force_mode = 0;
     choose_move(player_side, 1);
     return true;
   } else if (is("reverse")) {

@@ -4,6 +4,13 @@
 
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/input.h"
+#include "frontend/mainloop.h"
+#include "frontend/notation.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
 
 namespace {
 constexpr char white_letters[] = " PNBRQK";
@@ -28,7 +35,70 @@ void show_board() {
   std::printf("\n");
 }
 
-void show_help() {}
-void show_hint() {}
-void prompt_depth() {}
-void prompt_contempt() {}
+void show_help() {
+  static constexpr const char* summary[] = {
+      "\nCHESS command summary",
+      "g1f3      move from g1 to f3",
+      "nf3       move knight to f3",
+      "o-o       castle king side",
+      "o-o-o     castle queen side",
+      "level nmoves minutes increment",
+      "edit      edit board",
+      "switch    sides with computer",
+      "white     computer plays white",
+      "black     computer plays black",
+      "go        start engine search",
+      "reverse   board display",
+      "both      computer match",
+      "random    randomize play",
+      "undo      undo last move",
+      "depth     set maximum search depth",
+      "post      principle variation",
+      "hint      suggest a move",
+      "bd        redraw board",
+      "force     enter game moves",
+      "save      game to file",
+      "get       game from file",
+      "new       start new game",
+      "quit      exit CHESS",
+  };
+  for (const char* text : summary) print_console_line(text);
+
+  char text[64];
+  print_console_line(computer_side != WHITE ? "Computer is BLACK" : "Computer is WHITE");
+  std::snprintf(text, sizeof text, "Response time: %ld", static_cast<long>(response_time));
+  print_console_line(text);
+  if (easy_mode) print_console_line("Easy mode ON");
+  std::snprintf(text, sizeof text, "Maximum Depth: %d", max_depth);
+  print_console_line(text);
+  if (random_range) print_console_line("Random ON\n");
+  print_console_line(hash_enabled ? "Transposition table: ON" : "Transposition table: OFF");
+}
+
+void show_hint() {
+  // Before the engine has predicted a reply there is nothing to suggest.
+  if (hint_move == 0) return;
+  move_to_text(move_from(hint_move), move_to(hint_move), 0);
+  std::printf("try %s\n", move_text);
+}
+
+namespace {
+
+// Reads one number into value, kept within lo..hi. Text that is not a
+// number stays in the input for the interpreter to read as its next line.
+void prompt_number(const char* prompt, int16_t& value, long lo, long hi) {
+  std::printf("%s", prompt);
+  std::fflush(stdout);
+  long v = 0;
+  if (!input_read_long(&v)) return;
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  value = static_cast<int16_t>(v);
+}
+
+}  // namespace
+
+// The search's per-ply arrays hold MAX_PLY entries; deeper iterations
+// would run off them.
+void prompt_depth() { prompt_number("depth= ", max_depth, 1, MAX_PLY - 1); }
+void prompt_contempt() { prompt_number("contempt= ", contempt, -1000, 1000); }

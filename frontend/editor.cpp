@@ -1,3 +1,95 @@
 #include "frontend/editor.h"
 
-void board_editor() {}
+#include <cstdio>
+
+#include "board/book.h"
+#include "board/position_check.h"
+#include "board/snapshot.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "frontend/display.h"
+#include "frontend/input.h"
+#include "frontend/mainloop.h"
+#include "search/select.h"
+
+namespace {
+
+constexpr int EDITOR_WORD_SIZE = 80;  // 79 characters and the zero
+
+// The position before "edit", put back when the edited one is refused.
+// Static: it is large and the editor is not re-entered.
+PositionSnapshot before_edit;
+
+PieceKind kind_of_letter(char c) {
+  switch (c) {
+    case 'P': case 'p': return PAWN;
+    case 'N': case 'n': return KNIGHT;
+    case 'B': case 'b': return BISHOP;
+    case 'R': case 'r': return ROOK;
+    case 'Q': case 'q': return QUEEN;
+    case 'K': case 'k': return KING;
+    default: return NO_PIECE;
+  }
+}
+
+void empty_square(int sq) {
+  piece_at[sq] = NO_PIECE;
+  side_at[sq] = NEUTRAL;
+}
+
+bool king_on(int sq, Side side) { return piece_at[sq] == KING && side_at[sq] == side; }
+
+}  // namespace
+
+void board_editor() {
+  save_position(before_edit);
+  show_board();
+  print_console_line(".   exit to main");
+  print_console_line("#   clear board");
+  print_console_line("enter piece & location: ");
+
+  Side colour = WHITE;
+  char word[EDITOR_WORD_SIZE];
+  for (;;) {
+    std::fflush(stdout);
+    // The end of input leaves the editor as "." would.
+    if (!input_read_word(word, sizeof word)) break;
+    const char c = word[0];
+    if (c == '#') {
+      for (int sq = 0; sq < 64; ++sq) empty_square(sq);
+      show_board();
+    }
+    if (c == 'c' || c == 'C') colour = opponent_of[colour];
+    if (c != 0 && word[1] >= 'a' && word[1] <= 'h' && word[2] >= '1' && word[2] <= '8') {
+      const int sq = square_index[(word[1] - 'a') + 8 * (word[2] - '1')];
+      const PieceKind kind = kind_of_letter(c);
+      if (kind == NO_PIECE) {
+        empty_square(sq);
+      } else {
+        piece_at[sq] = kind;
+        side_at[sq] = colour;
+      }
+    }
+    if (c == '.') break;
+  }
+
+  if (!position_is_playable()) {
+    restore_position(before_edit);
+    report_illegal_position();
+    show_board();
+    return;
+  }
+  if (!king_on(4, WHITE)) king_moves[WHITE] = 10;
+  if (!king_on(60, BLACK)) king_moves[BLACK] = 10;
+  // Whatever stands on the corners now has not moved in this game.
+  for (int16_t& n : corner_moves) n = 0;
+  last_game_index = -1;
+  last_irreversible = 0;
+  iteration_depth = 0;
+  rebuild_board_state();
+  // Book lines start from the initial position, and the game record that
+  // they are matched against is now empty: a book move would be played in
+  // a position it was never meant for.
+  book_off();
+  show_board();
+}

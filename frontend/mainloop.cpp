@@ -80,6 +80,10 @@ void start_up() {
 
 void main_loop() {
   for (;;) {
+    // A result that puts the engine in force mode (resignation, draw) ends a
+    // game the engine plays against itself; otherwise the same side would
+    // move twice in a row.
+    if (engine_plays_both && force_mode) engine_plays_both = 0;
     if (engine_plays_both && !game_over)
       choose_move(player_side, 1);
     else

@@ -1,12 +1,176 @@
 #include "frontend/moveentry.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "board/attack.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
 #include "frontend/commands.h"
-#include "frontend/input.h"
+#include "frontend/display.h"
+#include "frontend/mainloop.h"
+#include "frontend/notation.h"
+#include "search/clock.h"
 
-int parse_user_move(const char*, int, PackedMove* played) {
-  if (played) *played = 0;
+namespace {
+
+// What a move played in mode 1 needs for its take-back in mode 2.
+struct QuietMove {
+  bool pending = false;
+  MoveEntry entry{};
+  UndoInfo undo{};
+  int16_t ep_square = -1;
+};
+QuietMove quiet;
+
+bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+
+// 1 for king-side castling (o-o), 2 for queen-side (o-o-o), written with
+// the letter o in either case or with zeros; 0 for any other word.
+int castling_word(const char* w) {
+  const bool zeros = w[0] == '0';
+  auto is_o = [zeros](char c) { return zeros ? c == '0' : (c == 'o' || c == 'O'); };
+  if (!is_o(w[0]) || w[1] != '-' || !is_o(w[2])) return 0;
+  if (w[3] == 0) return 1;
+  if (w[3] == '-' && is_o(w[4]) && w[5] == 0) return 2;
   return 0;
 }
-bool looks_like_move(const char*) { return false; }
+
+// The GUI is told about every coordinate move it sent that is not played.
+void tell_gui_illegal(const char* word, int mode) {
+  if (xboard_mode && mode == 0 && looks_like_move(word)) std::printf("Illegal move: %s\n", word);
+}
+
+void refuse_move(const char* word, int mode) {
+  print_console_line("Illegal Move!!");
+  tell_gui_illegal(word, mode);
+}
+
+// Everything a refused move could change besides what take_back_move restores.
+struct SideState {
+  int16_t ep_square, last_to, positional_delta, queen_total[2];
+};
+
+SideState save_side_state() {
+  return {ep_square, last_to, positional_delta, {queen_total[WHITE], queen_total[BLACK]}};
+}
+
+void restore_side_state(const SideState& s) {
+  ep_square = s.ep_square;
+  last_to = s.last_to;
+  positional_delta = s.positional_delta;
+  queen_total[WHITE] = s.queen_total[WHITE];
+  queen_total[BLACK] = s.queen_total[BLACK];
+}
+
+}  // namespace
+
+bool looks_like_move(const char* word) {
+  if (!is_file_letter(word[0]) || !is_rank_digit(word[1]) || !is_file_letter(word[2]) ||
+      !is_rank_digit(word[3]))
+    return false;
+  if (word[4] == 0) return true;
+  return std::strchr("qrbnQRBN", word[4]) != nullptr && word[5] == 0;
+}
+
+int parse_user_move(const char* word, int mode, PackedMove* played) {
+  if (played) *played = 0;
+  if (mode == 2) {
+    if (quiet.pending) {
+      take_back_move(player_side, quiet.entry, quiet.undo);
+      ep_square = quiet.ep_square;
+      quiet.pending = false;
+    }
+    return 0;
+  }
+
+  // A coordinate move with a promotion letter is matched on its squares: a
+  // queen letter means the promotion the generator makes anyway, any other
+  // letter names an under-promotion, which the engine does not play.
+  char squares[5] = {0, 0, 0, 0, 0};
+  char suffix = 0;
+  if (looks_like_move(word) && word[4] != 0) {
+    std::memcpy(squares, word, 4);
+    suffix = (word[4] == 'q' || word[4] == 'Q') ? 'q' : 'u';
+  }
+  const int castling = castling_word(word);
+
+  // Move entry generates at ply 2; a stale ply_start[2] must not send the
+  // list past its end.
+  if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
+  generate_moves(2, player_side);
+  int matches = 0;
+  int match = -1;
+  for (int i = ply_start[2]; i < ply_start[3]; ++i) {
+    const MoveEntry& e = move_list[i];
+    const bool castle_entry = (e.flags & MF_CASTLE) != 0;
+    bool hit;
+    if (suffix) {
+      move_to_text(e.from, e.to, 0);
+      hit = std::strcmp(squares, move_text) == 0 && (suffix == 'q' || (e.flags & MF_PROMOTE));
+    } else {
+      move_to_text(e.from, e.to, castle_entry);
+      hit = std::strcmp(word, move_text) == 0 || std::strcmp(word, alt_text) == 0 ||
+            std::strcmp(word, short_text) == 0;
+    }
+    if (castling && castle_entry && (e.to > e.from) == (castling == 1)) hit = true;
+    if (hit) {
+      ++matches;
+      match = i;
+    }
+  }
+  if (matches > 1) {
+    print_console_line("Ambiguous Move!");
+    tell_gui_illegal(word, mode);
+    return 0;
+  }
+  if (matches == 0) {
+    tell_gui_illegal(word, mode);
+    return 0;
+  }
+  const MoveEntry entry = move_list[match];
+  // A king can only be taken when its side was left in check by switching
+  // sides; such a move is refused like any other illegal one.
+  if (suffix == 'u' || last_game_index + 1 >= GAME_MOVES_MAX || piece_at[entry.to] == KING) {
+    refuse_move(word, mode);
+    return 0;
+  }
+
+  const SideState before = save_side_state();
+  UndoInfo undo;
+  play_move(player_side, entry, undo);
+  if (is_attacked(piece_squares[player_side][0], opponent_of[player_side])) {
+    take_back_move(player_side, entry, undo);
+    restore_side_state(before);
+    refuse_move(word, mode);
+    return 0;
+  }
+
+  if (mode == 1) {
+    quiet.pending = true;
+    quiet.entry = entry;
+    quiet.undo = undo;
+    quiet.ep_square = before.ep_square;
+    return 1;
+  }
+
+  if (entry.flags & MF_EN_PASSANT) show_board();
+  // A promotion is a pawn move too, though a queen now stands on the square.
+  if ((entry.flags & (MF_CASTLE | MF_CAPTURE | MF_PROMOTE)) || piece_at[entry.to] == PAWN)
+    last_irreversible = last_game_index;
+  GameRecordEntry& rec = game_record[last_game_index];
+  rec.score = 0;
+  rec.depth = 0;
+  rec.nodes = 0;
+  update_elapsed(true);
+  rec.time = static_cast<int16_t>(elapsed > INT16_MAX ? INT16_MAX : elapsed);
+  clock_left[player_side] -= elapsed;
+  --moves_left[player_side];
+  if (played) *played = pack_move(entry.from, entry.to);
+  move_to_text(entry.from, entry.to, 0);
+  return 1;
+}

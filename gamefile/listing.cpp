@@ -1,3 +1,23 @@
 #include "gamefile/listing.h"
 
-void write_game_listing() {}
+#include <cstdio>
+
+#include "board/state.h"
+#include "frontend/notation.h"
+
+void write_game_listing() {
+  std::FILE* file = std::fopen(LISTING_NAME, "w");
+  if (!file) return;
+  std::fprintf(file, "\n");
+  std::fprintf(file, "       score  depth  nodes  time         ");
+  std::fprintf(file, "       score  depth  nodes  time\n");
+  for (int i = 0; i <= last_game_index; ++i) {
+    const GameRecordEntry& e = game_record[i];
+    move_to_text(move_from(e.move), move_to(e.move), 0);
+    std::fputs((i % 2 == 0) ? "\n" : "         ", file);
+    std::fprintf(file, "%5s  %5d     %2d %6ld %5d", move_text, e.score, e.depth,
+                 static_cast<long>(e.nodes), e.time);
+  }
+  std::fprintf(file, "\n\n");
+  std::fclose(file);
+}

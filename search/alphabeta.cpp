@@ -1,5 +1,18 @@
 #include "search/alphabeta.h"
 
+#include "board/attack.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
+#include "eval/bareking.h"
+#include "eval/evaluate.h"
+#include "frontend/announce.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+
 int16_t ply_positional[MAX_PLY];
 int16_t check_index[MAX_PLY];
 int16_t capture_at[MAX_PLY];
@@ -15,4 +28,200 @@ int16_t lazy_margin = 90;
 int16_t recapture_ext = 1;
 int16_t contempt;
 
-int16_t alpha_beta(Side, int, int, int16_t, int16_t, PackedMove*, int16_t*) { return 0; }
+namespace {
+
+// Whether the side to move at each ply of the current path is in check. The
+// stalemate test reads it: check_index cannot tell a check given by a king
+// move (discovered) or by castling, since the king's list index is 0.
+int16_t checked_at[MAX_PLY];
+
+inline int16_t draw_score(Side side) { return side == computer_side ? contempt : -contempt; }
+
+// The pieces' value is taken from the current material: piece_material is
+// refreshed only by full evaluations and may describe an earlier position.
+inline bool is_bare_king_ending() {
+  const int white_pieces = material[WHITE] - pawn_material[WHITE] - 1200;
+  const int black_pieces = material[BLACK] - pawn_material[BLACK] - 1200;
+  return (material[WHITE] == 1200 && (pawn_material[BLACK] == 0 || black_pieces == 0)) ||
+         (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || white_pieces == 0));
+}
+
+}  // namespace
+
+int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
+                   PackedMove* pv_out, int16_t* rep_out) {
+  const Side xside = opponent_of[side];
+  ++nodes;
+  *rep_out = 0;
+
+  if (ply <= iteration_depth + 3 && last_game_index > last_irreversible + 3) {
+    *rep_out = repetition_count();
+    if (*rep_out >= 2) return 0;
+  }
+
+  // Cheap score: the material balance plus the parent's positional part,
+  // corrected by what the last move changed.
+  const int16_t cheap = static_cast<int16_t>(material[side] - ply_positional[ply - 1] -
+                                             positional_delta - material[xside]);
+  node_score = cheap;
+  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  bare_king_mode = is_bare_king_ending() ? 1 : 0;
+
+  const Square own_king = piece_squares[side][0];
+  const Square enemy_king = piece_squares[xside][0];
+  int16_t score;
+  bool checked;
+  const bool full_eval =
+      !bare_king_mode &&
+      (ply < iteration_depth || ply == 1 ||
+       (depth == 0 && alpha - lazy_margin < cheap && cheap < beta + lazy_margin) ||
+       (depth < 0 && alpha - 25 < cheap && cheap < beta + 25));
+  if (full_eval) {
+    ++eval_count;
+    compute_attacks(side, attack_map[side]);
+    if (attack_map[side][enemy_king] > 0) return static_cast<int16_t>(MATE_BASE - ply);
+    compute_attacks(xside, attack_map[xside]);
+    checked = attack_map[xside][own_king] > 0;
+    in_check = checked;
+    static_score(side, node_score);
+  } else {
+    if (is_attacked(enemy_king, side)) return static_cast<int16_t>(MATE_BASE - ply);
+    checked = is_attacked(own_king, xside) != 0;
+    in_check = checked;
+    if (bare_king_mode) bare_king_score(side);
+  }
+  score = node_score;
+  ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
+  // At the root last_to is -1: no move led here.
+  check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
+  checked_at[ply] = checked;
+
+  if (score > 9000 || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
+      last_game_index >= GAME_RECORD_SIZE - 1)
+    return score;
+
+  // Extensions.
+  if (depth > 0) {
+    if (checked || seventh_push_at[ply - 1]) {
+      ++depth;
+    } else if (recapture_ext && alpha < score && score < beta && ply > 2 && capture_at[ply - 1] &&
+               capture_at[ply - 2] && depth == iteration_depth - ply + 1) {
+      ++depth;
+    }
+  } else if (score >= alpha && (checked || seventh_push_at[ply - 1])) {
+    depth = 1;
+  } else if (score >= alpha && en_prise_count[side] > 1 && ply == iteration_depth + 1) {
+    depth = 1;
+  } else if (score <= beta && ply < iteration_depth + 4 && ply > 4 && check_index[ply - 1] != 0 &&
+             check_index[ply - 3] != 0 && check_index[ply - 1] != check_index[ply - 3]) {
+    depth = 1;
+  }
+
+  pv_out[ply] = 0;
+  hash_move = 0;
+  int16_t s = score;
+  if (depth > 0 && ply > 1 && hash_enabled) {
+    // The cut returns the stored score, which lies outside the window, not
+    // the window bound: a bound of +-9000 made deeper by the +depth bonus
+    // would pass for a mate score.
+    if (probe_tt(side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
+  }
+
+  if (ply > iteration_depth + (iteration_depth == 1 ? 7 : 11)) return s;
+  if (depth <= 0 && s > beta) return s;
+
+  if (ply > 1) {
+    if (depth > 0)
+      generate_moves(ply, side);
+    else
+      generate_captures(ply, side, xside);
+  }
+  const int first = ply_start[ply];
+  const int end = ply_start[ply + 1];
+  if (first == end) return s;
+
+  const bool prune = depth <= 0 && ply > iteration_depth + 1 && check_index[ply - 1] == 0 &&
+                     bare_king_mode == 0;
+  const int16_t orig_alpha = alpha;
+  int16_t best = depth > 0 ? NO_SCORE : s;
+  if (best > alpha) alpha = best;
+  int best_index = first;
+
+  PackedMove child_pv[MAX_PLY];
+  for (int i = first; i < end && best < beta; ++i) {
+    if (ply > 1) {
+      int top = i;
+      for (int j = i + 1; j < end; ++j)
+        if (move_list[j].score > move_list[top].score) top = j;
+      if (top != i) {
+        const MoveEntry t = move_list[i];
+        move_list[i] = move_list[top];
+        move_list[top] = t;
+      }
+    }
+    MoveEntry& entry = move_list[i];
+    child_pv[ply + 1] = 0;
+    if (prune && s + entry.score < alpha) break;
+    if (ply == 1 && i > first) root_time_rule(best, alpha, entry.score);
+
+    if (!(entry.flags & MF_FINAL)) {
+      UndoInfo undo;
+      play_move(side, entry, undo);
+      saved_score[ply] = entry.score;
+      capture_at[ply] = entry.flags & MF_CAPTURE;
+      seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;
+      int16_t child_rep = 0;
+      const int16_t v = static_cast<int16_t>(
+          -alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
+                      static_cast<int16_t>(-alpha), child_pv, &child_rep));
+      entry.score = v;
+      // A stopped child hands back the entry's old score: nothing to judge.
+      if (!stop_search) {
+        if (v > 9000 || v < -9000)
+          entry.flags |= MF_FINAL;
+        else if (child_rep == 1)
+          entry.score = static_cast<int16_t>(v / 2);
+        if (child_rep >= 2 || last_game_index - last_irreversible > 99 ||
+            (entry.score == 9999 - ply && !checked_at[ply + 1])) {
+          entry.flags |= MF_DRAW | MF_FINAL;
+          entry.score = draw_score(side);
+        }
+      }
+      take_back_move(side, entry, undo);
+    }
+
+    if (entry.score > best && !stop_search) {
+      if (depth > 0 && entry.score > alpha && !(entry.flags & MF_FINAL))
+        entry.score = static_cast<int16_t>(entry.score + depth);
+      best = entry.score;
+      best_index = i;
+      if (best > alpha) alpha = best;
+      int j = ply + 1;
+      for (; j < MAX_PLY - 1 && child_pv[j] != 0; ++j) pv_out[j] = child_pv[j];
+      pv_out[j] = 0;
+      pv_out[ply] = pack_move(entry.from, entry.to);
+      if (ply == 1) {
+        const int16_t new_score = entry.score;
+        if (new_score == alpha) {
+          // Slot 0 always holds the move to be played.
+          const MoveEntry moved = entry;
+          for (int k = i; k > first; --k) move_list[k] = move_list[k - 1];
+          move_list[first] = moved;
+          best_index = first;
+        }
+        if (iteration_depth > 2)
+          print_thinking_line(best, pv_out, new_score > beta ? '+' : new_score < alpha ? '-' : '&');
+      }
+    }
+
+    if (nodes > next_time_check && !search_quiet) check_clock();
+    if (stop_search) return static_cast<int16_t>(-saved_score[ply - 1]);
+  }
+
+  const MoveEntry& best_entry = move_list[best_index];
+  const PackedMove bm = pack_move(best_entry.from, best_entry.to);
+  if (hash_enabled && depth > 0 && *rep_out == 0) store_tt(side, depth, best, bm, orig_alpha, beta);
+  if (depth <= 0) return best;
+  update_history_and_killers(side, ply, depth, best, beta, bm);
+  return best;
+}

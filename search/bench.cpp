@@ -1,3 +1,208 @@
 #include "search/bench.h"
 
-int64_t run_bench() { return 0; }
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/snapshot.h"
+#include "board/state.h"
+#include "eval/analysis.h"
+#include "eval/evaluate.h"
+#include "frontend/commands.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+
+namespace {
+
+struct BenchPosition {
+  const char* fen;
+  int16_t depth;
+};
+
+// Openings, middlegames, sharp tactics, pawn and bare-king endings. The
+// depths make the whole run take several seconds in a release build.
+constexpr BenchPosition bench_positions[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 7},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 7},
+    {"r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10", 7},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 6},
+    {"r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 7", 6},
+    {"2rq1rk1/pb2bppp/1pn1pn2/2pp4/3P4/1PNBPN2/PBQ2PPP/2R2RK1 b - - 0 12", 6},
+    {"8/2k5/3p4/p2P1p2/P2P1P2/8/3K4/8 w - - 0 1", 18},
+    {"8/5k2/8/8/3R4/8/2r2PK1/8 w - - 0 1", 8},
+    {"8/8/8/3k4/8/8/8/R3K3 w - - 0 1", 8},
+    {"8/8/8/4k3/8/8/8/2BNK3 w - - 0 1", 8},
+};
+
+// Everything the bench changes besides the game position, so that the
+// game, and a search continued after pondering, go on as before.
+struct SearchState {
+  MoveEntry move_list[MOVE_LIST_SIZE];
+  int16_t ply_start[MAX_PLY + 1];
+  TTEntry tt[TT_ENTRIES];
+  uint8_t history[8192];
+  PackedMove killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY], pv_hint[MAX_PLY];
+  PackedMove root_pv[MAX_PLY];
+  PackedMove hint_move, hash_move;
+  int16_t root_score, root_alpha, root_beta, root_repetitions, score_average, score_margin;
+  int16_t ply_positional[MAX_PLY], saved_score[MAX_PLY], check_index[MAX_PLY];
+  int16_t capture_at[MAX_PLY], seventh_push_at[MAX_PLY];
+  int32_t nodes, eval_count, tt_hits, next_time_check;
+  int32_t time_target, bonus_time, elapsed;
+  int16_t last_to, positional_delta;
+  int16_t hash_enabled, recapture_ext, random_range, contempt;
+  int16_t lazy_margin, window_below, window_above;
+  int16_t minors_developed[2], kings_opposite, bishop_colour;
+  int16_t material_at_weights[2];
+};
+
+PositionSnapshot game_snapshot;
+SearchState search_snapshot;
+
+template <typename T, std::size_t N>
+void copy(T (&dst)[N], const T (&src)[N]) {
+  std::memcpy(dst, src, sizeof dst);
+}
+
+void save_search_state(SearchState& s) {
+  copy(s.move_list, move_list);
+  copy(s.ply_start, ply_start);
+  if (tt_table) std::memcpy(s.tt, tt_table, sizeof s.tt);
+  copy(s.history, history);
+  copy(s.killer1, killer1);
+  copy(s.killer2, killer2);
+  copy(s.killer3, killer3);
+  copy(s.pv_hint, pv_hint);
+  copy(s.root_pv, root_pv);
+  s.hint_move = hint_move;
+  s.hash_move = hash_move;
+  s.root_score = root_score;
+  s.root_alpha = root_alpha;
+  s.root_beta = root_beta;
+  s.root_repetitions = root_repetitions;
+  s.score_average = score_average;
+  s.score_margin = score_margin;
+  copy(s.ply_positional, ply_positional);
+  copy(s.saved_score, saved_score);
+  copy(s.check_index, check_index);
+  copy(s.capture_at, capture_at);
+  copy(s.seventh_push_at, seventh_push_at);
+  s.nodes = nodes;
+  s.eval_count = eval_count;
+  s.tt_hits = tt_hits;
+  s.next_time_check = next_time_check;
+  s.time_target = time_target;
+  s.bonus_time = bonus_time;
+  s.elapsed = elapsed;
+  s.last_to = last_to;
+  s.positional_delta = positional_delta;
+  s.hash_enabled = hash_enabled;
+  s.recapture_ext = recapture_ext;
+  s.random_range = random_range;
+  s.contempt = contempt;
+  s.lazy_margin = lazy_margin;
+  s.window_below = window_below;
+  s.window_above = window_above;
+  copy(s.minors_developed, minors_developed);
+  s.kings_opposite = kings_opposite;
+  s.bishop_colour = bishop_colour;
+  copy(s.material_at_weights, material_at_weights);
+}
+
+void restore_search_state(const SearchState& s) {
+  copy(move_list, s.move_list);
+  copy(ply_start, s.ply_start);
+  if (tt_table) std::memcpy(tt_table, s.tt, sizeof s.tt);
+  copy(history, s.history);
+  copy(killer1, s.killer1);
+  copy(killer2, s.killer2);
+  copy(killer3, s.killer3);
+  copy(pv_hint, s.pv_hint);
+  copy(root_pv, s.root_pv);
+  hint_move = s.hint_move;
+  hash_move = s.hash_move;
+  root_score = s.root_score;
+  root_alpha = s.root_alpha;
+  root_beta = s.root_beta;
+  root_repetitions = s.root_repetitions;
+  score_average = s.score_average;
+  score_margin = s.score_margin;
+  copy(ply_positional, s.ply_positional);
+  copy(saved_score, s.saved_score);
+  copy(check_index, s.check_index);
+  copy(capture_at, s.capture_at);
+  copy(seventh_push_at, s.seventh_push_at);
+  nodes = s.nodes;
+  eval_count = s.eval_count;
+  tt_hits = s.tt_hits;
+  next_time_check = s.next_time_check;
+  time_target = s.time_target;
+  bonus_time = s.bonus_time;
+  elapsed = s.elapsed;
+  last_to = s.last_to;
+  positional_delta = s.positional_delta;
+  hash_enabled = s.hash_enabled;
+  recapture_ext = s.recapture_ext;
+  random_range = s.random_range;
+  contempt = s.contempt;
+  lazy_margin = s.lazy_margin;
+  window_below = s.window_below;
+  window_above = s.window_above;
+  copy(minors_developed, s.minors_developed);
+  kings_opposite = s.kings_opposite;
+  bishop_colour = s.bishop_colour;
+  copy(material_at_weights, s.material_at_weights);
+}
+
+// The settings and sticky evaluation flags of a new game, so that every
+// position is searched the same way whatever game came before.
+void set_bench_defaults() {
+  hash_enabled = 1;
+  recapture_ext = 1;
+  random_range = 0;
+  contempt = 0;
+  lazy_margin = 90;
+  window_below = 90;
+  window_above = 90;
+  minors_developed[WHITE] = minors_developed[BLACK] = 0;
+  kings_opposite = 0;
+  bishop_colour = 0;
+  material_at_weights[WHITE] = material_at_weights[BLACK] = 0;
+  positional_delta = 0;
+  capture_at[0] = 0;
+  seventh_push_at[0] = 0;
+  ply_positional[0] = 12000;
+  saved_score[0] = 12000;
+  std::memset(square_score, 0, sizeof square_score);
+}
+
+}  // namespace
+
+int64_t run_bench() {
+  using namespace std::chrono;
+  save_position(game_snapshot);
+  save_search_state(search_snapshot);
+
+  int64_t total = 0;
+  const auto start = steady_clock::now();
+  int number = 0;
+  for (const BenchPosition& p : bench_positions) {
+    ++number;
+    set_bench_defaults();
+    if (!set_position_from_fen(p.fen)) continue;
+    const int32_t n = search_fixed_depth(side_to_move, p.depth);
+    total += n;
+    std::printf("%d %ld\n", number, static_cast<long>(n));
+  }
+  long ms = static_cast<long>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+  if (ms < 1) ms = 1;
+
+  restore_search_state(search_snapshot);
+  restore_position(game_snapshot);
+  std::printf("bench: nodes %lld time_ms %ld nps %lld\n", static_cast<long long>(total), ms,
+              static_cast<long long>(total * 1000 / ms));
+  return total;
+}

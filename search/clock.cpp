@@ -74,16 +74,16 @@ void check_clock() {
 }
 
 void compute_time_target(Side side, int mode) {
-  int32_t target = 0;
+  int64_t target = 0;
   switch (time_control_mode) {
     case 0:
       target = response_time;
       break;
     case 1: {
       // A side whose move count has run out still gets a divisor of 1.
-      int32_t divisor = moves_left[side] + 3;
+      int64_t divisor = moves_left[side] + 3;
       if (divisor < 1) divisor = 1;
-      const int32_t t = clock_left[side] / divisor - move_overhead;
+      const int64_t t = clock_left[side] / divisor - move_overhead;
       target = t + moves_left[side] * t / (2 * control_moves + 1);
       break;
     }
@@ -96,7 +96,11 @@ void compute_time_target(Side side, int mode) {
     target -= ponder_credit;
   else if (target < 1)
     target = 1;
-  time_target = target;
+  // Ten times the target, plus the target, must still fit the clock
+  // arithmetic of 32 bits, whatever time the command line asked for.
+  if (target > TIME_TARGET_MAX) target = TIME_TARGET_MAX;
+  if (target < -TIME_TARGET_MAX) target = -TIME_TARGET_MAX;
+  time_target = static_cast<int32_t>(target);
   bonus_time = 0;
 }
 

@@ -28,6 +28,8 @@ extern int32_t time_target;
 extern int32_t bonus_time;
 
 constexpr int TIME_CHECK_NODES = 500;
+// Upper bound of time_target in seconds (over three years).
+constexpr int32_t TIME_TARGET_MAX = 100000000;
 
 // Wall-clock time in whole seconds.
 int64_t now_seconds();

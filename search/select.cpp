@@ -1,5 +1,22 @@
 #include "search/select.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "board/book.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
+#include "eval/evaluate.h"
+#include "frontend/announce.h"
+#include "frontend/commands.h"
+#include "frontend/notation.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/tt.h"
+
 volatile std::sig_atomic_t stop_search;
 int16_t iteration_depth;
 int16_t max_depth = 29;
@@ -13,6 +30,204 @@ int16_t score_average;
 int16_t score_margin;
 int16_t window_below = 90;
 int16_t window_above = 90;
+int16_t search_quiet;
 
-int16_t choose_move(Side, int) { return 0; }
-void pick_best(int, int) {}
+namespace {
+
+int16_t clamp16(int v) {
+  if (v > INT16_MAX) return INT16_MAX;
+  if (v < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(v);
+}
+
+int root_count() { return ply_start[2] - ply_start[1]; }
+
+// The score of root slot 1; a list with a single move has none, which
+// counts as a lost second move, so the only move is played at once.
+int16_t second_root_score() {
+  return root_count() >= 2 ? move_list[ply_start[1] + 1].score : NO_SCORE;
+}
+
+// The principal variation of the last root search becomes the hint line.
+void copy_pv_to_hints() {
+  const int last = iteration_depth < MAX_PLY - 1 ? iteration_depth : MAX_PLY - 1;
+  for (int i = 1; i <= last; ++i) pv_hint[i] = root_pv[i];
+}
+
+// Steps before the iterations: time budget, root evaluation and, for a
+// fresh search, clean tables and the sorted root list.
+void begin_search(Side side, int mode) {
+  stop_search = 0;
+  if (mode != 2) side_to_move = side;
+  compute_time_target(side, mode);
+  bonus_time = 0;
+
+  prepare_evaluation();
+  // Only this call's pieces should count for the multi-en-prise penalty.
+  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  int16_t root_eval = 0;
+  static_score(side, root_eval);
+  ply_positional[0] = static_cast<int16_t>(-root_eval);
+
+  if (iteration_depth != 0) return;
+
+  clear_tt();
+  print_clock_line(side);
+  std::memset(history, 0, sizeof history);
+  last_to = -1;
+  hash_move = 0;
+  if (mode != 2) hint_move = 0;
+  for (int i = 0; i < MAX_PLY; ++i) {
+    root_pv[i] = 0;
+    pv_hint[i] = 0;
+    killer1[i] = killer2[i] = killer3[i] = 0;
+  }
+  root_alpha = -9000;
+  root_beta = 9000;
+  root_repetitions = 0;
+
+  ply_start[1] = 0;
+  generate_moves(1, side);
+  for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+  if (root_count() == 0) {
+    // No move at all: nothing to search, and slot 0 must not offer a stale
+    // move from an earlier search.
+    move_list[0] = MoveEntry{0, 0, -9999, MF_FINAL};
+    stop_search = 1;
+  } else if (book_lines != nullptr) {
+    choose_book_move();
+    if (book_lines != nullptr) stop_search = 1;
+  }
+  nodes = eval_count = tt_hits = next_time_check = 0;
+  score_average = 0;
+  score_margin = 20;
+}
+
+void iterate(Side side) {
+  while (!stop_search && iteration_depth < max_depth) {
+    ++iteration_depth;
+    int16_t score = alpha_beta(side, 1, iteration_depth, root_alpha, root_beta, root_pv,
+                               &root_repetitions);
+    copy_pv_to_hints();
+    if (score < root_alpha && !stop_search) {
+      bonus_time = 10 * time_target;
+      clear_tt();
+      score = alpha_beta(side, 1, iteration_depth, -9000, root_beta, root_pv, &root_repetitions);
+    }
+    if (score > root_beta && !stop_search && !(move_list[0].flags & MF_FINAL)) {
+      bonus_time = 0;
+      clear_tt();
+      score = alpha_beta(side, 1, iteration_depth, root_alpha, 9000, root_pv, &root_repetitions);
+    }
+    root_score = move_list[0].score;
+    if (!stop_search)
+      for (int i = ply_start[1] + 1; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+    print_thinking_line(root_score, root_pv, '.');
+    copy_pv_to_hints();
+
+    const int16_t second = second_root_score();
+    end_of_iteration_time_rules(root_score, second);
+    if ((move_list[0].flags & MF_FINAL) || second < -9000) stop_search = 1;
+    elapsed_stop_rule();
+    if (!stop_search) {
+      saved_score[0] = root_score;
+      score_average =
+          score_average == 0 ? root_score : static_cast<int16_t>((root_score + score_average) / 2);
+    }
+    score_margin = clamp16(std::abs(score_average / 12) + 20);
+    root_beta = clamp16(root_score + window_above);
+    const int low = score_average < root_score ? score_average : root_score;
+    root_alpha = clamp16(low - window_below - score_margin);
+  }
+}
+
+}  // namespace
+
+void pick_best(int first, int last) {
+  if (first >= last) return;
+  int top = first;
+  for (int i = first + 1; i <= last; ++i)
+    if (move_list[i].score > move_list[top].score) top = i;
+  if (top == first) return;
+  const MoveEntry t = move_list[first];
+  move_list[first] = move_list[top];
+  move_list[top] = t;
+}
+
+int16_t choose_move(Side side, int mode) {
+  // The record keeps GAME_MOVES_MAX half-moves; a full game ends here.
+  if (mode != 2 && last_game_index + 1 >= GAME_MOVES_MAX) {
+    quit_requested = 1;
+    return 0;
+  }
+  begin_search(side, mode);
+  iterate(side);
+
+  root_score = move_list[0].score;
+  // Below -12000 slot 0 still holds its ordering score: its search never
+  // completed.
+  if (root_repetitions >= 2 || root_score < -12000) move_list[0].flags |= MF_DRAW;
+  if (mode == 2) return 0;
+
+  if (book_lines == nullptr) hint_move = root_pv[2];
+  update_elapsed(true);
+
+  const MoveEntry chosen = move_list[0];
+  bool moved = false;
+  if (root_score > -9999 && root_repetitions <= 2) {
+    UndoInfo undo;
+    play_move(side, chosen, undo);
+    move_to_text(chosen.from, chosen.to, chosen.flags & MF_CASTLE);
+    moved = true;
+  } else {
+    move_text[0] = 0;
+  }
+  announce_move();
+
+  if (root_score == 9998 || root_score == -9999) {
+    game_over = 1;
+    hint_move = 0;
+  } else if (game_over) {
+    hint_move = 0;
+  }
+  // A promotion is a pawn move too, though a queen now stands on the square.
+  if (moved && ((chosen.flags & (MF_CASTLE | MF_CAPTURE | MF_PROMOTE)) || piece_at[chosen.to] == PAWN))
+    last_irreversible = last_game_index;
+  if (moved) {
+    GameRecordEntry& rec = game_record[last_game_index];
+    rec.score = root_score;
+    rec.depth = iteration_depth;
+    rec.time = clamp16(elapsed);
+    rec.nodes = nodes;
+  }
+  if (time_control_mode != 0) {
+    clock_left[side] -= elapsed + move_overhead;
+    if (--moves_left[side] == 0) reset_clocks();
+  }
+
+  if ((move_list[0].flags & MF_DRAW) && engine_plays_both) quit_requested = 1;
+  if (last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
+  side_to_move = opponent_of[side];
+  iteration_depth = 0;
+  return 0;
+}
+
+int32_t search_fixed_depth(Side side, int16_t depth) {
+  const int16_t saved_max_depth = max_depth;
+  BookLine* const saved_book = book_lines;
+  book_lines = nullptr;
+  search_quiet = 1;
+  iteration_depth = 0;
+  max_depth = depth;
+  begin_search(side, 1);
+  // No time limit: the rules that lengthen or cut the budget never fire.
+  time_target = 1000000;
+  bonus_time = 0;
+  elapsed = 0;
+  iterate(side);
+  iteration_depth = 0;
+  max_depth = saved_max_depth;
+  book_lines = saved_book;
+  search_quiet = 0;
+  return nodes;
+}

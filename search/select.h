@@ -19,7 +19,14 @@ extern int16_t score_average;
 extern int16_t score_margin;
 extern int16_t window_below;
 extern int16_t window_above;
+// Set while the bench searches: no clock line, thinking lines or clock
+// readings, so that its node counts depend on the engine alone.
+extern int16_t search_quiet;
 
 // mode 1: search, play and announce; 2: ponder search only. Returns 0.
 int16_t choose_move(Side side, int mode);
 void pick_best(int first, int last);
+// Searches the current position for `side` from fresh tables to `depth`
+// plies, without book, time limit or output, and plays nothing. Returns the
+// nodes searched.
+int32_t search_fixed_depth(Side side, int16_t depth);

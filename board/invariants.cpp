@@ -1,0 +1,81 @@
+#include "board/invariants.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/state.h"
+#include "board/tables.h"
+#include "search/tt.h"
+
+namespace {
+
+bool fail(char* why, std::size_t cap, const char* text, int a, int b) {
+  if (cap > 0) std::snprintf(why, cap, "%s (%d, %d)", text, a, b);
+  return false;
+}
+
+}  // namespace
+
+bool board_invariants_hold(char* why, std::size_t cap) {
+  int16_t count[2] = {0, 0};
+  int16_t mat[2] = {0, 0};
+  int16_t pawns[2] = {0, 0};
+  int16_t files[2][8] = {};
+  uint32_t key = 0, lock = 0;
+  for (int sq = 0; sq < 64; ++sq) {
+    const int s = side_at[sq];
+    const int k = piece_at[sq];
+    if (s == NEUTRAL) {
+      if (k != NO_PIECE) return fail(why, cap, "piece on an empty square", sq, k);
+      continue;
+    }
+    if (s != WHITE && s != BLACK) return fail(why, cap, "bad side code", sq, s);
+    if (k < PAWN || k > KING) return fail(why, cap, "bad piece kind", sq, k);
+    const int i = list_index[sq];
+    if (i < 0 || i > 15) return fail(why, cap, "list index out of range", sq, i);
+    if (piece_squares[s][i] != sq) return fail(why, cap, "list entry does not point back", sq, i);
+    if ((k == KING) != (i == 0)) return fail(why, cap, "king not at list entry 0", sq, i);
+    if (k != KING) ++count[s];
+    mat[s] = static_cast<int16_t>(mat[s] + piece_value[k]);
+    if (k == PAWN) {
+      pawns[s] = static_cast<int16_t>(pawns[s] + 100);
+      ++files[s][sq % 8];
+    }
+    key ^= zobrist[s][k][sq].key;
+    lock ^= zobrist[s][k][sq].lock;
+  }
+  for (int s = 0; s < 2; ++s) {
+    if (non_king_count[s] != count[s]) return fail(why, cap, "non_king_count", non_king_count[s], count[s]);
+    for (int i = 0; i <= non_king_count[s]; ++i) {
+      const int sq = piece_squares[s][i];
+      if (sq < 0 || sq > 63) return fail(why, cap, "list square out of range", s, i);
+      if (side_at[sq] != s) return fail(why, cap, "list entry on a square of another side", s, sq);
+      if (list_index[sq] != i) return fail(why, cap, "list_index disagrees", sq, i);
+    }
+    if (material[s] != mat[s]) return fail(why, cap, "material", material[s], mat[s]);
+    if (pawn_material[s] != pawns[s]) return fail(why, cap, "pawn_material", pawn_material[s], pawns[s]);
+    for (int f = 0; f < 8; ++f)
+      if (pawns_on_file[s][f] != files[s][f]) return fail(why, cap, "pawns_on_file", s, f);
+  }
+  if (hash_enabled) {
+    if (position_key != key) return fail(why, cap, "position_key", 0, 0);
+    if (position_lock != lock) return fail(why, cap, "position_lock", 0, 0);
+  }
+  if (ep_square < -1 || ep_square > 63) return fail(why, cap, "ep_square", ep_square, 0);
+  if (last_game_index < -1 || last_game_index >= GAME_RECORD_SIZE)
+    return fail(why, cap, "last_game_index", last_game_index, 0);
+  // "undo" leaves last_irreversible alone, so it may lie past the record's end.
+  if (last_irreversible < 0 || last_irreversible >= GAME_RECORD_SIZE)
+    return fail(why, cap, "last_irreversible", last_irreversible, last_game_index);
+  if (player_side < WHITE || player_side > BLACK || computer_side < WHITE || computer_side > BLACK)
+    return fail(why, cap, "side", player_side, computer_side);
+  return true;
+}
+
+void assert_board_invariants(const char* where) {
+  char why[160];
+  if (!board_invariants_hold(why, sizeof why)) {
+    std::fprintf(stderr, "board invariant broken at %s: %s\n", where, why);
+    std::abort();
+  }
+}

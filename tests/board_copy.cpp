@@ -1,0 +1,61 @@
+#include "tests/board_copy.h"
+
+#include <cstring>
+
+#include "board/state.h"
+#include "search/tt.h"
+
+BoardCopy copy_board() {
+  BoardCopy c;
+  for (int sq = 0; sq < 64; ++sq) {
+    c.piece[sq] = piece_at[sq];
+    c.side[sq] = side_at[sq];
+  }
+  for (int s = 0; s < 2; ++s) {
+    c.king_square[s] = piece_squares[s][0];
+    for (int i = 1; i <= non_king_count[s]; ++i) c.pieces[s].insert(piece_squares[s][i]);
+    c.non_king[s] = non_king_count[s];
+    c.material[s] = material[s];
+    c.pawn_material[s] = pawn_material[s];
+    for (int f = 0; f < 8; ++f) c.pawns_on_file[s][f] = pawns_on_file[s][f];
+    c.castled[s] = castled[s];
+    c.king_moves[s] = king_moves[s];
+  }
+  for (int i = 0; i < 4; ++i) c.corner_moves[i] = corner_moves[i];
+  c.key = position_key;
+  c.lock = position_lock;
+  c.last_game_index = last_game_index;
+  return c;
+}
+
+std::string board_difference(const BoardCopy& a, const BoardCopy& b) {
+  for (int sq = 0; sq < 64; ++sq)
+    if (a.piece[sq] != b.piece[sq] || a.side[sq] != b.side[sq]) return "square " + std::to_string(sq);
+  for (int s = 0; s < 2; ++s) {
+    const std::string side = s ? " (black)" : " (white)";
+    if (a.king_square[s] != b.king_square[s]) return "king square" + side;
+    if (a.pieces[s] != b.pieces[s]) return "piece list" + side;
+    if (a.non_king[s] != b.non_king[s]) return "non_king_count" + side;
+    if (a.material[s] != b.material[s]) return "material" + side;
+    if (a.pawn_material[s] != b.pawn_material[s]) return "pawn_material" + side;
+    if (std::memcmp(a.pawns_on_file[s], b.pawns_on_file[s], sizeof a.pawns_on_file[s])) return "pawns_on_file" + side;
+    if (a.castled[s] != b.castled[s]) return "castled" + side;
+    if (a.king_moves[s] != b.king_moves[s]) return "king_moves" + side;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (a.corner_moves[i] != b.corner_moves[i]) return "corner_moves " + std::to_string(i);
+  if (a.key != b.key) return "position_key";
+  if (a.lock != b.lock) return "position_lock";
+  if (a.last_game_index != b.last_game_index) return "last_game_index";
+  return "";
+}
+
+void clear_ordering_tables() {
+  std::memset(history, 0, sizeof history);
+  std::memset(killer1, 0, sizeof killer1);
+  std::memset(killer2, 0, sizeof killer2);
+  std::memset(killer3, 0, sizeof killer3);
+  std::memset(pv_hint, 0, sizeof pv_hint);
+  hash_move = 0;
+  last_to = -1;
+}

@@ -1,0 +1,46 @@
+#include "tests/fuzz/fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/book.h"
+#include "board/invariants.h"
+#include "board/state.h"
+#include "frontend/commands.h"
+#include "search/clock.h"
+#include "search/tt.h"
+
+void fuzz_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  allocate_tt();
+  fill_zobrist();
+  char dir[] = "/tmp/veldrane-fuzz-XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  const int null_fd = open("/dev/null", O_WRONLY);
+  dup2(null_fd, 1);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+void fuzz_new_game() {
+  xboard_mode = 0;
+  analyze_mode = 0;
+  time_control_mode = 0;
+  response_time = 1;
+  move_overhead = 0;
+  reset_game();
+  book_off();
+}
+
+void fuzz_write_file(const char* name, const uint8_t* data, std::size_t size) {
+  FILE* f = std::fopen(name, "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+void fuzz_check_state(const char* where) { assert_board_invariants(where); }

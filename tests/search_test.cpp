@@ -1,0 +1,385 @@
+// The search on real positions: mates, stalemate, repetitions, the
+// half-move rule, what the table stores, the aspiration window and the
+// bench.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "eval/analysis.h"
+#include "eval/evaluate.h"
+#include "frontend/announce.h"
+#include "frontend/commands.h"
+#include "search/alphabeta.h"
+#include "search/bench.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+constexpr PackedMove mv(const char* text) { return pack_move(sq(text), sq(text + 2)); }
+
+// A search whose budget never runs out and that reads no clock or input.
+void deterministic_search(int16_t depth) {
+  time_control_mode = 0;
+  response_time = 100000;
+  max_depth = depth;
+  iteration_depth = 0;
+  search_quiet = 1;
+  contempt = 0;
+}
+
+void end_search_settings() {
+  search_quiet = 0;
+  max_depth = 29;
+  contempt = 0;
+}
+
+// Plays a move of `side` for the game record, as a game move would be.
+void play_game_move(Side side, const char* text) {
+  generate_moves(2, side);
+  for (int i = ply_start[2]; i < ply_start[3]; ++i) {
+    if (pack_move(move_list[i].from, move_list[i].to) == mv(text)) {
+      UndoInfo undo;
+      play_move(side, move_list[i], undo);
+      return;
+    }
+  }
+  FAIL() << "no move " << text;
+}
+
+// Knight moves out and back from the initial position.
+void knight_shuffle(int count) {
+  const char* cycle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < count; ++i) play_game_move(i % 2 == 0 ? WHITE : BLACK, cycle[i % 4]);
+}
+
+const MoveEntry* root_entry(const char* text) {
+  for (int i = ply_start[1]; i < ply_start[2]; ++i)
+    if (pack_move(move_list[i].from, move_list[i].to) == mv(text)) return &move_list[i];
+  return nullptr;
+}
+
+// The root list of the position, as move selection builds it, before a
+// direct call of the root search.
+void prepare_root(Side side, int16_t depth) {
+  stop_search = 0;
+  iteration_depth = depth;
+  prepare_evaluation();
+  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  int16_t v = 0;
+  static_score(side, v);
+  ply_positional[0] = static_cast<int16_t>(-v);
+  saved_score[0] = 12000;
+  last_to = -1;
+  hash_move = 0;
+  clear_tt();
+  ply_start[1] = 0;
+  generate_moves(1, side);
+  for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+}
+
+struct MateCase {
+  const char* fen;
+  int16_t depth;
+  int16_t score;
+  const char* move;
+};
+
+TEST(Search, FindsAndPlaysMates) {
+  const MateCase cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4, 9998, "a1a8"},
+      {"r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 5, 9996, "d5d8"},
+      {"8/8/6k1/R7/8/8/8/1R4K1 w - - 0 1", 7, 9994, "b1b6"},
+  };
+  for (const MateCase& c : cases) {
+    fresh_engine();
+    load_fen(c.fen);
+    deterministic_search(c.depth);
+    choose_move(WHITE, 1);
+    SCOPED_TRACE(c.fen);
+    EXPECT_EQ(root_score, c.score);
+    ASSERT_EQ(last_game_index, 0);
+    EXPECT_EQ(game_record[0].move, mv(c.move));
+    EXPECT_EQ(game_record[0].score, c.score);
+    EXPECT_EQ(game_over, c.score == 9998 ? 1 : 0);
+  }
+  end_search_settings();
+}
+
+TEST(Search, MateInTwoIsCarriedThrough) {
+  fresh_engine();
+  load_fen("r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1");
+  deterministic_search(5);
+  choose_move(WHITE, 1);
+  EXPECT_EQ(root_score, 9996);
+  // Black has one legal reply, and knows it is mated.
+  deterministic_search(5);
+  choose_move(BLACK, 1);
+  EXPECT_EQ(game_record[1].move, mv("e7d8"));
+  EXPECT_EQ(root_score, -9997);  // mated by White's move at ply 2
+  EXPECT_EQ(game_over, 0);
+  deterministic_search(5);
+  choose_move(WHITE, 1);
+  EXPECT_EQ(game_record[2].move, mv("e1e8"));
+  EXPECT_EQ(root_score, 9998);
+  EXPECT_EQ(game_over, 1);
+  EXPECT_EQ(force_mode, 1);
+  end_search_settings();
+}
+
+TEST(Search, StalematingMoveIsADrawAndAvoided) {
+  fresh_engine();
+  // Rook takes bishop leaves Black without a move, not in check.
+  load_fen("7k/5K1p/7P/8/8/8/2b5/2R5 w - - 0 1");
+  deterministic_search(3);
+  choose_move(WHITE, 1);
+  const MoveEntry* stalemate = root_entry("c1c2");
+  ASSERT_NE(stalemate, nullptr);
+  EXPECT_TRUE(stalemate->flags & MF_DRAW);
+  EXPECT_TRUE(stalemate->flags & MF_FINAL);
+  EXPECT_EQ(stalemate->score, 0);
+  EXPECT_NE(game_record[0].move, mv("c1c2"));
+  EXPECT_GT(root_score, 0);
+  end_search_settings();
+}
+
+TEST(Search, NoLegalMoveIsNoMove) {
+  fresh_engine();
+  // Black is mated: every root move loses the king.
+  load_fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+  deterministic_search(3);
+  choose_move(BLACK, 1);
+  EXPECT_EQ(root_score, -9999);
+  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(game_over, 1);
+  EXPECT_EQ(force_mode, 1);  // announced as a resignation
+  end_search_settings();
+}
+
+TEST(Search, TwiceRepeatedPositionIsADraw) {
+  fresh_engine();
+  knight_shuffle(12);  // back at the start for the third time
+  deterministic_search(3);
+  const int32_t evals = eval_count;
+  const int32_t before = nodes;
+  PackedMove pv[MAX_PLY] = {};
+  int16_t rep = 0;
+  iteration_depth = 1;
+  EXPECT_EQ(alpha_beta(WHITE, 2, 1, -100, 100, pv, &rep), 0);
+  EXPECT_EQ(rep, 2);
+  EXPECT_EQ(eval_count, evals);
+  EXPECT_EQ(nodes, before + 1);
+
+  // From a new position, the move back into the position seen twice is a
+  // draw, worth -contempt to White, which is not the engine's side.
+  fresh_engine();
+  knight_shuffle(8);
+  play_game_move(WHITE, "g1h3");
+  play_game_move(BLACK, "g8f6");
+  deterministic_search(2);
+  contempt = 30;
+  search_fixed_depth(WHITE, 2);
+  EXPECT_EQ(root_repetitions, 0);
+  const MoveEntry* back = root_entry("h3g1");
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->flags & MF_DRAW);
+  EXPECT_EQ(back->score, -30);
+  end_search_settings();
+}
+
+TEST(Search, OnceRepeatedPositionIsHalved) {
+  // The same root move searched with and without the earlier occurrence of
+  // the position it leads to.
+  int16_t scores[2];
+  for (int with_history = 0; with_history < 2; ++with_history) {
+    fresh_engine();
+    knight_shuffle(7);
+    if (!with_history) last_irreversible = last_game_index;
+    deterministic_search(1);
+    prepare_root(BLACK, 1);
+    const MoveEntry* back = root_entry("f6g8");
+    ASSERT_NE(back, nullptr);
+    move_list[0] = *back;
+    ply_start[2] = 1;
+    int16_t rep = 0;
+    alpha_beta(BLACK, 1, 1, -9000, 9000, root_pv, &rep);
+    EXPECT_EQ(rep, with_history);  // the root itself was seen once before
+    scores[with_history] = move_list[0].score;
+  }
+  // Both got the +1 of a move that raised alpha at depth 1.
+  ASSERT_NE(scores[0] - 1, 0);
+  EXPECT_EQ(scores[1] - 1, (scores[0] - 1) / 2);
+  end_search_settings();
+}
+
+TEST(Search, HalfMoveRuleScoresEveryMoveAsADraw) {
+  for (int after : {99, 98}) {
+    fresh_engine();
+    // Moves that never repeat a position, after the last irreversible one.
+    last_irreversible = 10;
+    for (int i = 0; i <= last_irreversible + after; ++i) game_record[i].move = pack_move(0, 63);
+    last_game_index = static_cast<int16_t>(last_irreversible + after);
+    deterministic_search(2);
+    search_fixed_depth(WHITE, 2);
+    int draws = 0;
+    for (int i = ply_start[1]; i < ply_start[2]; ++i) draws += (move_list[i].flags & MF_DRAW) ? 1 : 0;
+    SCOPED_TRACE(after);
+    EXPECT_EQ(ply_start[2] - ply_start[1], 20);
+    EXPECT_EQ(draws, after == 99 ? 20 : 0);
+    if (after == 99) {
+      EXPECT_EQ(move_list[0].score, 0);
+    }
+  }
+  end_search_settings();
+}
+
+TEST(Search, RepeatedNodeIsNotStored) {
+  for (int repeated = 0; repeated < 2; ++repeated) {
+    fresh_engine();
+    knight_shuffle(8);  // White to move in the start position, seen once before
+    if (!repeated) last_irreversible = last_game_index;
+    deterministic_search(1);
+    prepare_root(WHITE, 1);
+    int16_t rep = 0;
+    alpha_beta(WHITE, 1, 1, -9000, 9000, root_pv, &rep);
+    EXPECT_EQ(rep, repeated);
+    const TTEntry& e = tt_table[position_key & 0x7FF];
+    if (repeated) {
+      EXPECT_NE(e.lock, position_lock);
+    } else {
+      EXPECT_EQ(e.lock, position_lock);
+    }
+  }
+  end_search_settings();
+}
+
+TEST(Search, PonderSearchLeavesTheGameAlone) {
+  fresh_engine();
+  deterministic_search(3);
+  hint_move = mv("e2e4");
+  side_to_move = BLACK;
+  choose_move(WHITE, 2);
+  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(hint_move, mv("e2e4"));
+  EXPECT_EQ(side_to_move, BLACK);
+  EXPECT_EQ(iteration_depth, 3);
+  EXPECT_EQ(time_target, 999);
+  // The window of the next iteration follows the last score.
+  EXPECT_EQ(root_beta, root_score + 90);
+  const int low = score_average < root_score ? score_average : root_score;
+  EXPECT_EQ(root_alpha, low - 90 - score_margin);
+  iteration_depth = 0;
+  end_search_settings();
+}
+
+// The thinking lines of a ponder search (mode 2), which plays nothing.
+std::string thinking_of(const char* fen, Side side, int16_t depth) {
+  fresh_engine();
+  load_fen(fen);
+  deterministic_search(depth);
+  search_quiet = 0;
+  testing::internal::CaptureStdout();
+  choose_move(side, 2);
+  const std::string out = testing::internal::GetCapturedStdout();
+  iteration_depth = 0;
+  end_search_settings();
+  return out;
+}
+
+TEST(Search, FailLowIsSearchedAgainWithTheWindowOpenBelow) {
+  // After depth 2 (score 51, average 53) the window is -63 .. 141. At depth
+  // 3 every move falls below it: the new bests are marked "-", then the
+  // re-search finds -200 inside the opened window.
+  const std::string out =
+      thinking_of("r1bqkbr1/pppppppp/n7/1P6/4n3/2P4P/P1QPPPP1/RNB1KBNR b KQq - 0 5", BLACK, 3);
+  const size_t low = out.find(" 3-   -218 ");
+  const size_t again = out.find(" 3&   -200 ");
+  const size_t done = out.find(" 3.   -200 ");
+  EXPECT_NE(low, std::string::npos) << out;
+  EXPECT_NE(again, std::string::npos) << out;
+  EXPECT_LT(low, again);
+  EXPECT_LT(again, done);
+  EXPECT_NE(done, std::string::npos);
+  EXPECT_EQ(root_score, -200);
+}
+
+TEST(Search, FailHighIsSearchedAgainWithTheWindowOpenAbove) {
+  // After depth 4 (1219) the window's top is 1309; at depth 5 a move beats
+  // it ("+"), and the re-search up to 9000 finds 1515.
+  const std::string out =
+      thinking_of("rnb1kbnr/pp1pp3/1P4pp/2p2p2/8/N2PP2N/1PP2PPP/R1BQKB1R w KQkq - 1 8", WHITE, 5);
+  const size_t high = out.find(" 5+   1318 ");
+  const size_t again = out.find(" 5&   1515 ");
+  EXPECT_NE(high, std::string::npos) << out;
+  EXPECT_NE(again, std::string::npos) << out;
+  EXPECT_LT(high, again);
+  EXPECT_NE(out.find(" 5.   1515 "), std::string::npos);
+  EXPECT_EQ(root_score, 1515);
+}
+
+TEST(Search, HashingOffLeavesTheTableAlone) {
+  fresh_engine();
+  hash_enabled = 1;
+  clear_tt();
+  hash_enabled = 0;
+  deterministic_search(4);
+  search_fixed_depth(WHITE, 4);
+  EXPECT_EQ(tt_hits, 0);
+  int used = 0;
+  for (int i = 0; i < TT_ENTRIES; ++i) used += tt_table[i].lock != 0;
+  EXPECT_EQ(used, 0);
+  hash_enabled = 1;
+  search_fixed_depth(WHITE, 4);
+  EXPECT_GT(tt_hits, 0);
+  end_search_settings();
+}
+
+TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
+  fresh_engine();
+  // In check from the rook: Ka7 is the only move that keeps the king.
+  load_fen("k6R/8/2K5/8/8/8/8/8 b - - 0 1");
+  deterministic_search(6);
+  choose_move(BLACK, 1);
+  ASSERT_EQ(last_game_index, 0);
+  EXPECT_EQ(game_record[0].move, mv("a8a7"));
+  EXPECT_EQ(game_record[0].depth, 1);
+  end_search_settings();
+}
+
+// The node total of the bench is the engine's signature: it changes only
+// when the search or the evaluation behaves differently, and a commit that
+// changes it says why.
+constexpr int64_t kBenchSignature = 17202608;
+
+TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
+  fresh_engine();
+  play_game_move(WHITE, "e2e4");
+  const uint32_t lock = position_lock;
+  const int16_t last = last_game_index;
+  const int16_t depth = max_depth;
+  testing::internal::CaptureStdout();
+  const int64_t first = run_bench();
+  const int64_t second = run_bench();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(first, kBenchSignature);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(position_lock, lock);
+  EXPECT_EQ(last_game_index, last);
+  EXPECT_EQ(max_depth, depth);
+  EXPECT_EQ(search_quiet, 0);
+  // One line per position, then the summary; no thinking lines.
+  int lines = 0;
+  for (char ch : out) lines += ch == '\n';
+  EXPECT_EQ(lines, 2 * 11);
+  EXPECT_NE(out.find("bench: nodes " + std::to_string(first) + " time_ms "), std::string::npos);
+  EXPECT_EQ(out.rfind("1 ", 0), 0u);
+}
+
+}  // namespace
