@@ -46,28 +46,34 @@ inline void castling_rook(int king_from, int king_to, int& corner, int& rook_to)
   }
 }
 
+// Moves the king and the rook of a castling between their home squares and
+// their castled squares, in either direction, and sets castled[side].
+void shift_castling_pieces(Side side, int king_src, int king_dst, int rook_src, int rook_dst, int16_t now_castled) {
+  side_at[king_dst] = side;
+  piece_at[king_dst] = KING;
+  list_index[king_dst] = 0;
+  piece_squares[side][0] = static_cast<int16_t>(king_dst);
+  piece_at[king_src] = NO_PIECE;
+  side_at[king_src] = NEUTRAL;
+  const int16_t ri = list_index[rook_src];
+  side_at[rook_dst] = side;
+  piece_at[rook_dst] = ROOK;
+  list_index[rook_dst] = ri;
+  piece_squares[side][ri] = static_cast<int16_t>(rook_dst);
+  piece_at[rook_src] = NO_PIECE;
+  side_at[rook_src] = NEUTRAL;
+  castled[side] = now_castled;
+  if (hash_enabled) {
+    hash_move_piece(side, KING, static_cast<Square>(king_src), static_cast<Square>(king_dst));
+    hash_move_piece(side, ROOK, static_cast<Square>(rook_src), static_cast<Square>(rook_dst));
+  }
+}
+
 // King and rook back from their castled squares to king_from and the corner.
 void put_back_castled(Side side, int king_from, int king_to) {
   int corner, rook_sq;
   castling_rook(king_from, king_to, corner, rook_sq);
-  side_at[king_from] = side;
-  piece_at[king_from] = KING;
-  list_index[king_from] = 0;
-  piece_squares[side][0] = static_cast<int16_t>(king_from);
-  piece_at[king_to] = NO_PIECE;
-  side_at[king_to] = NEUTRAL;
-  const int16_t ri = list_index[rook_sq];
-  side_at[corner] = side;
-  piece_at[corner] = ROOK;
-  list_index[corner] = ri;
-  piece_squares[side][ri] = static_cast<int16_t>(corner);
-  piece_at[rook_sq] = NO_PIECE;
-  side_at[rook_sq] = NEUTRAL;
-  castled[side] = 0;
-  if (hash_enabled) {
-    hash_move_piece(side, KING, static_cast<Square>(king_to), static_cast<Square>(king_from));
-    hash_move_piece(side, ROOK, static_cast<Square>(rook_sq), static_cast<Square>(corner));
-  }
+  shift_castling_pieces(side, king_to, king_from, rook_sq, corner, 0);
 }
 
 inline void check_invariants([[maybe_unused]] const char* where) {
@@ -106,24 +112,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     rec.captured_side = side;
     int corner, rook_to;
     castling_rook(from, to, corner, rook_to);
-    side_at[to] = side;
-    piece_at[to] = KING;
-    list_index[to] = 0;
-    piece_at[from] = NO_PIECE;
-    side_at[from] = NEUTRAL;
-    const int16_t ri = list_index[corner];
-    side_at[rook_to] = side;
-    piece_at[rook_to] = ROOK;
-    list_index[rook_to] = ri;
-    piece_squares[side][ri] = static_cast<int16_t>(rook_to);
-    piece_at[corner] = NO_PIECE;
-    side_at[corner] = NEUTRAL;
-    piece_squares[side][0] = static_cast<int16_t>(to);
-    castled[side] = 1;
-    if (hash_enabled) {
-      hash_move_piece(side, KING, static_cast<Square>(from), static_cast<Square>(to));
-      hash_move_piece(side, ROOK, static_cast<Square>(corner), static_cast<Square>(rook_to));
-    }
+    shift_castling_pieces(side, from, to, corner, rook_to, 1);
     check_invariants("castling");
     return;
   }
@@ -317,6 +306,7 @@ void undo_last_move() {
 }
 
 int infer_record_flags() {
+  if (last_game_index >= GAME_RECORD_SIZE) return 0;
   const int n = last_game_index + 1;
   for (int i = 0; i < n; ++i) game_record[i].flags = RF_FLAGS_UNKNOWN;
   for (int16_t& c : corner_moves) c = 0;

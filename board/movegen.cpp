@@ -55,8 +55,10 @@ inline void append_move(int from, int to, int ply, Side xside) {
 }
 
 // A generation whose list would not fit behind ply_start[ply] yields no
-// moves instead of writing past the end of move_list.
+// moves instead of writing past the end of move_list; a ply outside the
+// per-ply tables yields nothing at all.
 inline bool list_has_room(int ply) {
+  if (ply < 1 || ply >= MAX_PLY) return false;
   const int start = ply_start[ply];
   ply_start[ply + 1] = ply_start[ply];
   return start >= 0 && start <= MOVE_LIST_SIZE - MAX_MOVES_PER_POSITION;
@@ -138,8 +140,8 @@ void generate_piece_moves(Square square, int ply, Side side, Side xside) {
 
 void generate_moves(int ply, Side side) {
   const Side xside = opponent_of[side];
-  order_move = hash_move != 0 ? hash_move : pv_hint[ply];
   if (!list_has_room(ply)) return;
+  order_move = hash_move != 0 ? hash_move : pv_hint[ply];
   set_pawn_slice(side);
   for (int i = non_king_count[side]; i >= 0; --i)
     generate_piece_moves(piece_squares[side][i], ply, side, xside);

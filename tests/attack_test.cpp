@@ -5,11 +5,8 @@
 
 #include "board/attack.h"
 #include "board/state.h"
+#include "tests/board_copy.h"
 #include "tests/test_support.h"
-
-namespace {
-Square sq(const char* name) { return static_cast<Square>((name[1] - '1') * 8 + (name[0] - 'a')); }
-}  // namespace
 
 TEST(Attack, IsAttacked) {
   struct Case {
@@ -52,15 +49,15 @@ TEST(Attack, IsAttacked) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.square);
     fresh_engine();
     load_fen(c.fen);
-    EXPECT_EQ(is_attacked(sq(c.square), c.by), c.attacked);
+    EXPECT_EQ(is_attacked(square_at(c.square), c.by), c.attacked);
   }
 }
 
 TEST(Attack, SquareDistance) {
   fresh_engine();
-  EXPECT_EQ(square_distance(sq("a1"), sq("h8")), 7);
-  EXPECT_EQ(square_distance(sq("e1"), sq("g1")), 2);
-  EXPECT_EQ(square_distance(sq("d4"), sq("d4")), 0);
-  EXPECT_EQ(square_distance(sq("h1"), sq("a2")), 7);
-  EXPECT_EQ(square_distance(sq("b7"), sq("c5")), 2);
+  EXPECT_EQ(square_distance(square_at("a1"), square_at("h8")), 7);
+  EXPECT_EQ(square_distance(square_at("e1"), square_at("g1")), 2);
+  EXPECT_EQ(square_distance(square_at("d4"), square_at("d4")), 0);
+  EXPECT_EQ(square_distance(square_at("h1"), square_at("a2")), 7);
+  EXPECT_EQ(square_distance(square_at("b7"), square_at("c5")), 2);
 }

@@ -58,4 +58,5 @@ void clear_ordering_tables() {
   std::memset(pv_hint, 0, sizeof pv_hint);
   hash_move = 0;
   last_to = -1;
+  for (int16_t& v : square_score) v = 0;
 }

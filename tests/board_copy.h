@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "board/types.h"
+
 struct BoardCopy {
   std::array<int16_t, 64> piece{}, side{};
   std::set<int> pieces[2];  // the piece lists as sets: their order may change
@@ -21,6 +23,8 @@ struct BoardCopy {
 BoardCopy copy_board();
 // Empty when equal, else a description of the first difference.
 std::string board_difference(const BoardCopy& a, const BoardCopy& b);
-// Clears history, killers, hints and the hash move, so that generated
-// scores hold only their own bonuses.
+// Clears history, killers, hints, the hash move and the square scores, so
+// that generated scores hold only their own bonuses.
 void clear_ordering_tables();
+// The square of a name such as "e4".
+inline Square square_at(const char* name) { return static_cast<Square>((name[1] - '1') * 8 + (name[0] - 'a')); }

@@ -21,7 +21,6 @@
 
 namespace {
 
-int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 std::string text(const MoveEntry& e) { return square_name(e.from) + square_name(e.to); }
 
@@ -156,28 +155,28 @@ TEST(MakeMove, HashingOffLeavesTheWordsAlone) {
 
 TEST(MakeMove, CaptureTakenBackPutsThePieceLastInItsList) {
   setup("4k3/1p1p4/2P5/8/8/8/8/4K3 w - - 0 1");
-  ASSERT_EQ(piece_squares[BLACK][1], sq("b7"));
+  ASSERT_EQ(piece_squares[BLACK][1], square_at("b7"));
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "c6b7");
   EXPECT_EQ(non_king_count[BLACK], 1);
-  EXPECT_EQ(piece_squares[BLACK][1], sq("d7"));
+  EXPECT_EQ(piece_squares[BLACK][1], square_at("d7"));
   EXPECT_EQ(material[BLACK], 1300);
   EXPECT_EQ(pawn_material[BLACK], 100);
   EXPECT_EQ(pawns_on_file[WHITE][1], 1);
   EXPECT_EQ(pawns_on_file[WHITE][2], 0);
   take_back_move(WHITE, p.entry, p.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
-  EXPECT_EQ(piece_squares[BLACK][2], sq("b7"));
-  EXPECT_EQ(list_index[sq("b7")], 2);
+  EXPECT_EQ(piece_squares[BLACK][2], square_at("b7"));
+  EXPECT_EQ(list_index[square_at("b7")], 2);
 }
 
 TEST(MakeMove, CastlingMovesTheRook) {
   setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "e1g1");
-  EXPECT_EQ(piece_at[sq("f1")], ROOK);
-  EXPECT_EQ(side_at[sq("h1")], NEUTRAL);
-  EXPECT_EQ(piece_squares[WHITE][0], sq("g1"));
+  EXPECT_EQ(piece_at[square_at("f1")], ROOK);
+  EXPECT_EQ(side_at[square_at("h1")], NEUTRAL);
+  EXPECT_EQ(piece_squares[WHITE][0], square_at("g1"));
   EXPECT_EQ(castled[WHITE], 1);
   EXPECT_EQ(king_moves[WHITE], 0);
   EXPECT_EQ(game_record[0].captured_side, WHITE);
@@ -187,8 +186,8 @@ TEST(MakeMove, CastlingMovesTheRook) {
   EXPECT_EQ(castled[WHITE], 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
   Played q = play(BLACK, "e8c8");
-  EXPECT_EQ(piece_at[sq("d8")], ROOK);
-  EXPECT_EQ(side_at[sq("a8")], NEUTRAL);
+  EXPECT_EQ(piece_at[square_at("d8")], ROOK);
+  EXPECT_EQ(side_at[square_at("a8")], NEUTRAL);
   take_back_move(BLACK, q.entry, q.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
@@ -196,10 +195,10 @@ TEST(MakeMove, CastlingMovesTheRook) {
 TEST(MakeMove, PromotionMakesAQueen) {
   setup("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   queen_total[WHITE] = 0;
-  square_score[sq("a7")] = 40;
+  square_score[square_at("a7")] = 40;
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "a7a8");
-  EXPECT_EQ(piece_at[sq("a8")], QUEEN);
+  EXPECT_EQ(piece_at[square_at("a8")], QUEEN);
   EXPECT_EQ(material[WHITE], before.material[WHITE] + 1000);
   EXPECT_EQ(pawn_material[WHITE], before.pawn_material[WHITE] - 100);
   EXPECT_EQ(pawns_on_file[WHITE][0], 0);
@@ -207,7 +206,7 @@ TEST(MakeMove, PromotionMakesAQueen) {
   EXPECT_EQ(positional_delta, -40);
   EXPECT_EQ(broken_invariant(), "");
   take_back_move(WHITE, p.entry, p.undo);
-  EXPECT_EQ(piece_at[sq("a7")], PAWN);
+  EXPECT_EQ(piece_at[square_at("a7")], PAWN);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
 
@@ -215,15 +214,15 @@ TEST(MakeMove, EnPassantRemovesThePawnBeside) {
   setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "e5d6");
-  EXPECT_EQ(side_at[sq("d5")], NEUTRAL);
-  EXPECT_EQ(piece_at[sq("d6")], PAWN);
+  EXPECT_EQ(side_at[square_at("d5")], NEUTRAL);
+  EXPECT_EQ(piece_at[square_at("d6")], PAWN);
   EXPECT_EQ(non_king_count[BLACK], 0);
   EXPECT_EQ(game_record[0].captured_kind, NO_PIECE);
   EXPECT_EQ(positional_delta, 0);
   EXPECT_EQ(broken_invariant(), "");
   take_back_move(WHITE, p.entry, p.undo);
-  EXPECT_EQ(piece_at[sq("d5")], PAWN);
-  EXPECT_EQ(side_at[sq("d5")], BLACK);
+  EXPECT_EQ(piece_at[square_at("d5")], PAWN);
+  EXPECT_EQ(side_at[square_at("d5")], BLACK);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
 
@@ -243,14 +242,14 @@ TEST(MakeMove, PawnCapturePositionalDelta) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     setup(c.fen);
-    square_score[sq("d5")] = 7;
+    square_score[square_at("d5")] = 7;
     Played p = play(WHITE, "e4d5");
     EXPECT_EQ(positional_delta, c.delta);
     take_back_move(WHITE, p.entry, p.undo);
   }
   setup("n3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  square_score[sq("b7")] = 30;
-  square_score[sq("a8")] = 4;
+  square_score[square_at("b7")] = 30;
+  square_score[square_at("a8")] = 4;
   Played p = play(WHITE, "b7a8");  // onto the edge file, promoting: less the pawn's score
   EXPECT_EQ(positional_delta, -15 + 4 - 30);
   take_back_move(WHITE, p.entry, p.undo);
@@ -314,7 +313,7 @@ TEST(UndoLastMove, WithoutFlags) {
   play_line({"a7a8"});
   game_record[0].flags = RF_FLAGS_UNKNOWN;
   undo_last_move();
-  EXPECT_EQ(piece_at[sq("a7")], QUEEN);
+  EXPECT_EQ(piece_at[square_at("a7")], QUEEN);
   EXPECT_EQ(broken_invariant(), "");
 }
 
@@ -366,5 +365,5 @@ TEST(InferRecordFlags, GameFromAnotherPositionIsMarkedUnknown) {
   undo_last_move();
   undo_last_move();
   EXPECT_EQ(corner_moves[0], 0);
-  EXPECT_EQ(piece_at[sq("a1")], ROOK);
+  EXPECT_EQ(piece_at[square_at("a1")], ROOK);
 }

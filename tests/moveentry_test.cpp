@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-Square sq(const char* name) { return static_cast<Square>((name[1] - '1') * 8 + (name[0] - 'a')); }
 
 struct Entry {
   int result;
@@ -151,14 +150,14 @@ TEST(MoveEntry, NotationTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + c.to);
-    move_to_text(sq(c.from), sq(c.to), c.castling);
+    move_to_text(square_at(c.from), square_at(c.to), c.castling);
     EXPECT_STREQ(move_text, c.coordinate);
     EXPECT_STREQ(alt_text, c.alt);
     EXPECT_STREQ(short_text, c.shortform);
   }
   // An en-passant capture lands on an empty square: the non-capture form.
   load_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  move_to_text(sq("e5"), sq("d6"), 0);
+  move_to_text(square_at("e5"), square_at("d6"), 0);
   EXPECT_STREQ(short_text, "e6");
 }
 
@@ -250,9 +249,9 @@ TEST(MoveEntry, RefusedMoveKeepsTheEnPassantChance) {
   fresh_engine();
   load_fen("4k1r1/8/8/3pP3/8/8/6N1/6K1 w - d6 0 1");
   EXPECT_EQ(enter("g2e3", true).out, "Illegal Move!!\n");  // the knight is pinned
-  EXPECT_EQ(ep_square, sq("d6"));
+  EXPECT_EQ(ep_square, square_at("d6"));
   EXPECT_EQ(enter("e5d6", false).result, 1);
-  EXPECT_EQ(side_at[sq("d5")], NEUTRAL);
+  EXPECT_EQ(side_at[square_at("d5")], NEUTRAL);
 }
 
 TEST(MoveEntry, QuietModePairLeavesThePosition) {
@@ -262,7 +261,7 @@ TEST(MoveEntry, QuietModePairLeavesThePosition) {
   const int16_t ep = ep_square;
   ASSERT_EQ(parse_user_move("e5f6", 1, nullptr), 1);
   EXPECT_EQ(last_game_index, 0);
-  EXPECT_EQ(side_at[sq("f5")], NEUTRAL);
+  EXPECT_EQ(side_at[square_at("f5")], NEUTRAL);
   EXPECT_EQ(parse_user_move("", 2, nullptr), 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
   EXPECT_EQ(ep_square, ep);

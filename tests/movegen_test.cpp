@@ -15,7 +15,6 @@
 
 namespace {
 
-int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 std::string text(const MoveEntry& e) { return square_name(e.from) + square_name(e.to); }
 
@@ -99,7 +98,7 @@ TEST(MoveGeneration, FlagsAndBonuses) {
 TEST(MoveGeneration, OneMovePerPromotionSquare) {
   setup("3r4/4P1k1/8/8/8/8/8/4K3 w - - 0 1");
   int from_e7 = 0;
-  for (const MoveEntry& e : full_list(WHITE)) from_e7 += e.from == sq("e7");
+  for (const MoveEntry& e : full_list(WHITE)) from_e7 += e.from == square_at("e7");
   EXPECT_EQ(from_e7, 2);  // e7e8 and e7d8
 }
 
@@ -111,7 +110,7 @@ TEST(MoveGeneration, DoubleStepMakesEnPassantCaptureAvailable) {
   const MoveEntry e = *push;
   UndoInfo undo;
   play_move(WHITE, e, undo);
-  EXPECT_EQ(ep_square, sq("e3"));
+  EXPECT_EQ(ep_square, square_at("e3"));
   const auto black = full_list(BLACK, 2);
   const MoveEntry* ep = find(black, "d4e3");
   ASSERT_NE(ep, nullptr);
@@ -127,7 +126,7 @@ TEST(MoveGeneration, OwnDoubleStepTargetIsNoCapture) {
   // A target left by the mover's own double step (the side to move did not
   // change in between) gives its pawns no en-passant capture.
   setup("4k3/8/8/8/4P3/8/3P1P2/4K3 w - - 0 1");
-  ep_square = sq("e3");
+  ep_square = square_at("e3");
   const auto list = full_list(WHITE);
   EXPECT_EQ(find(list, "d2e3"), nullptr);
   EXPECT_EQ(find(list, "f2e3"), nullptr);
@@ -137,14 +136,14 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   setup("4k3/8/8/3q4/8/2N5/8/3RK3 w - - 0 1");
   const int ply = 3;
   ply_start[ply] = 100;
-  hash_move = pack_move(sq("c3"), sq("a4"));
-  killer1[ply] = pack_move(sq("c3"), sq("b5"));
-  killer2[ply] = pack_move(sq("c3"), sq("e4"));
-  killer3[ply] = pack_move(sq("c3"), sq("b1"));
-  killer1[ply - 2] = pack_move(sq("c3"), sq("a2"));
-  history[sq("d1") * 64 + sq("d2")] = 7;
-  history[4096 + sq("d1") * 64 + sq("d3")] = 9;  // Black's table: not read for White
-  last_to = sq("d5");
+  hash_move = pack_move(square_at("c3"), square_at("a4"));
+  killer1[ply] = pack_move(square_at("c3"), square_at("b5"));
+  killer2[ply] = pack_move(square_at("c3"), square_at("e4"));
+  killer3[ply] = pack_move(square_at("c3"), square_at("b1"));
+  killer1[ply - 2] = pack_move(square_at("c3"), square_at("a2"));
+  history[square_at("d1") * 64 + square_at("d2")] = 7;
+  history[4096 + square_at("d1") * 64 + square_at("d3")] = 9;  // Black's table: not read for White
+  last_to = square_at("d5");
   generate_moves(ply, WHITE);
   const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
   EXPECT_EQ(find(list, "c3a4")->score, -20000 + 2000);
@@ -158,7 +157,7 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   // Without a hash move the hint of the ply takes its place; the killer of
   // two plies up counts only from ply 3 on.
   hash_move = 0;
-  pv_hint[2] = pack_move(sq("c3"), sq("e2"));
+  pv_hint[2] = pack_move(square_at("c3"), square_at("e2"));
   killer1[0] = killer1[1];
   ply_start[2] = 100;
   generate_moves(2, WHITE);
@@ -170,7 +169,7 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
 
 TEST(MoveGeneration, CapturesOnlyList) {
   setup("1n2k3/2P5/3p4/1q5b/8/2N5/3n2p1/4K2R w - - 0 1");
-  square_score[sq("b5")] = 12;
+  square_score[square_at("b5")] = 12;
   const auto list = capture_list(WHITE);
   // Captures and the push to the last rank only, king first, then the list
   // in square order; no bonuses.
@@ -263,7 +262,7 @@ TEST(MoveGeneration, KingOrRookThatMovedAwayAndBackNoLongerCastles) {
   EXPECT_EQ(castlings(WHITE), 0);
   EXPECT_EQ(corner_moves[3], 2);
   ASSERT_EQ(castlings(BLACK), 1);  // only o-o-o: the h8 rook has moved
-  EXPECT_EQ(full_list(BLACK).back().to, sq("c8"));
+  EXPECT_EQ(full_list(BLACK).back().to, square_at("c8"));
 }
 
 TEST(MoveGeneration, CaptureOnACornerCountsForThatCorner) {
@@ -287,8 +286,8 @@ TEST(MoveGeneration, PawnOnItsLastRankStaysOnTheBoard) {
     side_at[s] = NEUTRAL;
   }
   auto put = [](const char* at, int kind, int side) {
-    piece_at[sq(at)] = static_cast<int16_t>(kind);
-    side_at[sq(at)] = static_cast<int16_t>(side);
+    piece_at[square_at(at)] = static_cast<int16_t>(kind);
+    side_at[square_at(at)] = static_cast<int16_t>(side);
   };
   put("e1", KING, WHITE);
   put("h8", PAWN, WHITE);
@@ -296,9 +295,9 @@ TEST(MoveGeneration, PawnOnItsLastRankStaysOnTheBoard) {
   put("h1", PAWN, BLACK);
   rebuild_board_state();
   king_moves[WHITE] = king_moves[BLACK] = 10;
-  for (const MoveEntry& e : full_list(WHITE)) EXPECT_NE(e.from, sq("h8")) << text(e);
-  for (const MoveEntry& e : full_list(BLACK)) EXPECT_NE(e.from, sq("h1")) << text(e);
-  for (const MoveEntry& e : capture_list(WHITE)) EXPECT_NE(e.from, sq("h8")) << text(e);
+  for (const MoveEntry& e : full_list(WHITE)) EXPECT_NE(e.from, square_at("h8")) << text(e);
+  for (const MoveEntry& e : full_list(BLACK)) EXPECT_NE(e.from, square_at("h1")) << text(e);
+  for (const MoveEntry& e : capture_list(WHITE)) EXPECT_NE(e.from, square_at("h8")) << text(e);
 }
 
 TEST(MoveGeneration, ListNearItsEndYieldsNoMoves) {
