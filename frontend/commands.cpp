@@ -21,6 +21,7 @@
 #include "frontend/mainloop.h"
 #include "frontend/moveentry.h"
 #include "frontend/notation.h"
+#include "frontend/searchinput.h"
 #include "gamefile/listing.h"
 #include "gamefile/savefile.h"
 #include "search/alphabeta.h"
@@ -95,7 +96,10 @@ void ponder_before_input() {
   std::memcpy(guess, move_text, sizeof guess);
   const int16_t saved_ep = ep_square;
   if (parse_user_move(guess, 1, nullptr)) {
+    search_purpose = SEARCH_PONDER;
     choose_move(computer_side, 2);
+    search_purpose = SEARCH_FOR_MOVE;
+    stopped_by_input = 0;
     parse_user_move(guess, 2, nullptr);
     if (iteration_depth > 0) --iteration_depth;
   }
@@ -149,10 +153,76 @@ void depth_limit_command(const char* line) {
   max_depth = static_cast<int16_t>(depth < 1 ? 1 : depth > 29 ? 29 : depth);
 }
 
+// The longest the engine may think on its next move so that the GUI's clock
+// never runs out; 0 when the GUI has not told the clocks. The time rules
+// count whole seconds and may grant several times the target; on a short
+// clock that alone could lose on time.
+int32_t gui_move_limit_ms() {
+  if (!xboard_mode || !gui_clocks_told) return 0;
+  const long long left = gui_own_centis;
+  long long cap;
+  if (time_control_mode == 0) {
+    const long long per_move = response_time * 100LL;
+    cap = (per_move < left ? per_move : left) * 9 / 10;
+  } else {
+    long long share;
+    if (time_control_mode == 1) {
+      const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
+      share = 3 * left / (to_go + 1);
+    } else {
+      share = 3 * left / 31 + time_increment * 100LL;
+    }
+    cap = share < left / 2 ? share : left / 2;
+  }
+  const long long ms = cap * 10 - 50;  // a margin for the GUI's reading of the reply
+  return ms < 50 ? 50 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
 void ping_command(const char* line) {
   const char* p = rest_of_line(line);
   long number = 0;
   if (scan_long(p, number)) std::printf("pong %ld\n", number);
+}
+
+// Analyze mode: whether the position still needs (more) analysis, and the
+// depth a search stopped by input had reached, to go on from there when the
+// line left the position as it was.
+bool analysis_wanted = false;
+int16_t analysis_depth = 0;
+
+// Searches the position for the side to move (player_side, since analyze
+// mode is force mode) without playing anything, until a line arrives or the
+// search ends by itself.
+void analyse_position() {
+  const int16_t saved_computer = computer_side;
+  BookLine* const saved_book = book_lines;
+  const Side side = static_cast<Side>(player_side);
+  computer_side = side;  // draw scores and contempt count for the analysed side
+  book_lines = nullptr;  // the book would choose a move without searching
+  iteration_depth = analysis_depth > 0 ? static_cast<int16_t>(analysis_depth - 1) : 0;
+  if (iteration_depth == 0) update_elapsed(true);
+  search_purpose = SEARCH_ANALYSIS;
+  stopped_by_input = 0;
+  choose_move(side, 2);
+  search_purpose = SEARCH_FOR_MOVE;
+  analysis_wanted = stopped_by_input != 0;
+  analysis_depth = analysis_wanted ? iteration_depth : 0;
+  stopped_by_input = 0;
+  iteration_depth = 0;
+  book_lines = saved_book;
+  computer_side = saved_computer;
+  arm_interrupt(interrupt_quit);
+}
+
+// What tells whether a line changed the position or the side to move.
+struct PositionMark {
+  uint32_t key, lock;
+  int16_t last_index, side;
+  bool operator==(const PositionMark&) const = default;
+};
+
+PositionMark mark_position() {
+  return {position_key, position_lock, last_game_index, player_side};
 }
 
 }  // namespace
@@ -208,16 +278,19 @@ bool run_command(const char* word, const char* line) {
   }
 
   if (is("analyze")) {
+    // The analysis runs in the interpreter's loop while no line waits.
     analyze_mode = 1;
     force_mode = 1;
-    computer_side = side_to_move;
-    choose_move(computer_side, 1);
+    analysis_wanted = true;
+    analysis_depth = 0;
   } else if (is("xboard")) {
     xboard_mode = 1;
   } else if (is("post")) {
   } else if (is("edit")) {
     board_editor();
   } else if (is("go")) {
+    // The engine plays nothing while it analyses.
+    if (analyze_mode) return false;
     // A GUI's "go" means: play for computer_side now, out of force mode.
     if (xboard_mode) force_mode = 0;
     return true;
@@ -237,7 +310,16 @@ bool run_command(const char* word, const char* line) {
   } else if (is("book")) {
     book_off();
   } else if (is("undo")) {
-    if (last_game_index >= 0) undo_last_move();
+    if (last_game_index >= 0) {
+      const int16_t before = last_game_index;
+      undo_last_move();
+      // In force mode the sides follow the moves entered, so the side of
+      // the move taken back is the one to enter the next.
+      if (force_mode && last_game_index < before) {
+        computer_side = player_side;
+        player_side = opponent_of[player_side];
+      }
+    }
   } else if (is("new")) {
     reset_game();
     gui_clocks_told = false;
@@ -335,18 +417,33 @@ void command_interpreter() {
   side_to_move = player_side;
   ponder_credit = 0;
   gui_clocks_told = false;
-  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode) ponder_before_input();
+  start_move_timer(0);
+  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode && !analyze_mode)
+    ponder_before_input();
   arm_interrupt(interrupt_quit);
+  // Every call may find a new position: a move was just entered.
+  analysis_wanted = analyze_mode != 0;
+  analysis_depth = 0;
 
   char line[LINE_BUFFER_SIZE];
   char word[LINE_BUFFER_SIZE];
   while (!quit_requested) {
+    if (analyze_mode && analysis_wanted && !(input_is_live() && input_line_waiting())) {
+      analyse_position();
+      continue;
+    }
     read_input_line(line, word);
     if (word[0] == 0) {
       if (input_ended()) quit_requested = 1;
       continue;
     }
+    // The "?" that made the engine move at once has done its work.
+    if (move_now_lines > 0 && std::strcmp(word, "?") == 0) {
+      --move_now_lines;
+      continue;
+    }
     side_to_move = player_side;
+    const PositionMark before = mark_position();
     char lowered[LINE_BUFFER_SIZE];
     std::memcpy(lowered, word, sizeof lowered);
     lowered[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[0])));
@@ -357,6 +454,16 @@ void command_interpreter() {
       ponder_credit = 0;
     }
     const bool leave = run_command(word, line);
+    if (analyze_mode) {
+      force_mode = 1;  // "new" clears it, but analysing never plays
+      if (!(mark_position() == before)) {
+        analysis_wanted = true;
+        analysis_depth = 0;
+      }
+    } else {
+      analysis_wanted = false;
+      analysis_depth = 0;
+    }
     if (moved || leave) break;
   }
 
@@ -365,5 +472,6 @@ void command_interpreter() {
     computer_side = player_side;
     player_side = opponent_of[player_side];
   }
+  start_move_timer(gui_move_limit_ms());
   arm_interrupt(interrupt_search);
 }

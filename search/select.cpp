@@ -13,6 +13,7 @@
 #include "frontend/announce.h"
 #include "frontend/commands.h"
 #include "frontend/notation.h"
+#include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/tt.h"
@@ -168,6 +169,13 @@ int16_t choose_move(Side side, int mode) {
   // completed.
   if (root_repetitions >= 2 || root_score < -12000) move_list[0].flags |= MF_DRAW;
   if (mode == 2) return 0;
+  // A line such as "force" or "result" ended the turn during the search:
+  // the game has moved on without this move.
+  if (search_abandoned) {
+    search_abandoned = 0;
+    iteration_depth = 0;
+    return 0;
+  }
 
   if (book_lines == nullptr) hint_move = root_pv[2];
   update_elapsed(true);
