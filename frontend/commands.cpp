@@ -107,10 +107,12 @@ void ponder_before_input() {
   ep_square = saved_ep;
 }
 
-// The GUI's last "time" and "otim" values (centiseconds), kept for the rest
-// of one interpreter call: xboard may send them before the "white" or
-// "black" that names the engine's colour, and they belong to the engine and
-// its opponent whatever that colour turns out to be.
+// The GUI's last "time" and "otim" values (centiseconds). xboard sends
+// them before every engine move, but may send them before the "white" or
+// "black" that names the engine's colour, or before the opponent's move
+// after which a "go" follows; they belong to the engine and its opponent
+// whatever that colour turns out to be. A new game or time control drops
+// them.
 bool gui_clocks_told = false;
 long gui_own_centis = 0;
 long gui_opponent_centis = 0;
@@ -143,6 +145,7 @@ void fixed_time_command(const char* line) {
   control_minutes = static_cast<int16_t>(seconds > INT16_MAX ? INT16_MAX : seconds);
   reset_clocks();
   response_time = clamp32(seconds);
+  gui_clocks_told = false;
 }
 
 // "sd N": the deepest iteration.
@@ -155,8 +158,12 @@ void depth_limit_command(const char* line) {
 
 // The longest the engine may think on its next move so that the GUI's clock
 // never runs out; 0 when the GUI has not told the clocks. The time rules
-// count whole seconds and may grant several times the target; on a short
-// clock that alone could lose on time.
+// count whole seconds, think at least a second and may grant several times
+// the target, which a short clock cannot pay for. So a move gets at most an
+// equal share of what is left for the moves up to the next time control
+// (with one move to spare), or a thirtieth of it and the increment on a
+// clock for the whole game, never more than half of it; a fixed time per
+// move keeps a tenth in hand.
 int32_t gui_move_limit_ms() {
   if (!xboard_mode || !gui_clocks_told) return 0;
   const long long left = gui_own_centis;
@@ -168,9 +175,9 @@ int32_t gui_move_limit_ms() {
     long long share;
     if (time_control_mode == 1) {
       const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
-      share = 3 * left / (to_go + 1);
+      share = left / (to_go + 1);
     } else {
-      share = 3 * left / 31 + time_increment * 100LL;
+      share = left / 30 + time_increment * 100LL;
     }
     cap = share < left / 2 ? share : left / 2;
   }
@@ -305,6 +312,7 @@ bool run_command(const char* word, const char* line) {
     print_features();
   } else if (is("level")) {
     level_command(line);
+    gui_clocks_told = false;
   } else if (is("result")) {
     force_mode = 1;
   } else if (is("book")) {
@@ -414,9 +422,15 @@ bool run_command(const char* word, const char* line) {
 
 void command_interpreter() {
   quit_requested = 0;
+  // The engine's turn ended without its move: that side is still to move,
+  // and in force mode the next move entered is for the side to move.
+  if (search_abandoned) {
+    search_abandoned = 0;
+    player_side = computer_side;
+    computer_side = opponent_of[computer_side];
+  }
   side_to_move = player_side;
   ponder_credit = 0;
-  gui_clocks_told = false;
   start_move_timer(0);
   if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode && !analyze_mode)
     ponder_before_input();

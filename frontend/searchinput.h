@@ -13,8 +13,8 @@ extern int16_t search_purpose;
 // Set when a waiting line stopped the search. Cleared by whoever reads it.
 extern int16_t stopped_by_input;
 // Set when that line ends the engine's turn ("force", "result", "new",
-// "quit", "exit"): the move found is not to be played. Move selection
-// clears it when it drops the move.
+// "quit", "exit"): move selection then plays nothing, and the interpreter
+// clears it, giving the move back to the side the engine was playing.
 extern int16_t search_abandoned;
 // "?" lines that stopped an engine search; the interpreter drops them.
 extern int16_t move_now_lines;

@@ -170,9 +170,8 @@ int16_t choose_move(Side side, int mode) {
   if (root_repetitions >= 2 || root_score < -12000) move_list[0].flags |= MF_DRAW;
   if (mode == 2) return 0;
   // A line such as "force" or "result" ended the turn during the search:
-  // the game has moved on without this move.
+  // the game goes on without this move (the interpreter clears the flag).
   if (search_abandoned) {
-    search_abandoned = 0;
     iteration_depth = 0;
     return 0;
   }
