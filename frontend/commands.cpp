@@ -298,8 +298,14 @@ bool run_command(const char* word, const char* line) {
   } else if (is("go")) {
     // The engine plays nothing while it analyses.
     if (analyze_mode) return false;
-    // A GUI's "go" means: play for computer_side now, out of force mode.
-    if (xboard_mode) force_mode = 0;
+    // A GUI's "go" leaves force mode and lets the engine move now: for
+    // the side a "white" or "black" has just named (which also ended force
+    // mode), else for the side to move, which in force mode is player_side.
+    if (xboard_mode && force_mode) {
+      force_mode = 0;
+      computer_side = player_side;
+      player_side = opponent_of[player_side];
+    }
     return true;
   } else if (is("force")) {
     if (xboard_mode)

@@ -114,8 +114,17 @@ TEST(ForceAndGo, GuiForceAlwaysSetsConsoleForceToggles) {
   command("force");
   command("force");
   EXPECT_EQ(force_mode, 1);
+  // In force mode player_side is the side to move; "go" gives it to the engine.
   EXPECT_TRUE(command("go"));
   EXPECT_EQ(force_mode, 0);
+  EXPECT_EQ(computer_side, WHITE);
+  EXPECT_EQ(player_side, BLACK);
+  // After "black" (which ends force mode) "go" keeps the side named.
+  command("force");
+  command("black");
+  EXPECT_TRUE(command("go"));
+  EXPECT_EQ(computer_side, BLACK);
+  EXPECT_EQ(player_side, WHITE);
 
   xboard_mode = 0;
   force_mode = 0;
