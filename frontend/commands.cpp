@@ -21,6 +21,7 @@
 #include "frontend/mainloop.h"
 #include "frontend/moveentry.h"
 #include "frontend/notation.h"
+#include "frontend/searchinput.h"
 #include "gamefile/listing.h"
 #include "gamefile/savefile.h"
 #include "search/alphabeta.h"
@@ -95,12 +96,140 @@ void ponder_before_input() {
   std::memcpy(guess, move_text, sizeof guess);
   const int16_t saved_ep = ep_square;
   if (parse_user_move(guess, 1, nullptr)) {
+    search_purpose = SEARCH_PONDER;
     choose_move(computer_side, 2);
+    search_purpose = SEARCH_FOR_MOVE;
+    stopped_by_input = 0;
     parse_user_move(guess, 2, nullptr);
     if (iteration_depth > 0) --iteration_depth;
   }
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
   ep_square = saved_ep;
+}
+
+// The GUI's last "time" and "otim" values (centiseconds). xboard sends
+// them before every engine move, but may send them before the "white" or
+// "black" that names the engine's colour, or before the opponent's move
+// after which a "go" follows; they belong to the engine and its opponent
+// whatever that colour turns out to be. A new game or time control drops
+// them.
+bool gui_clocks_told = false;
+long gui_own_centis = 0;
+long gui_opponent_centis = 0;
+
+void apply_gui_clocks() {
+  if (!gui_clocks_told) return;
+  clock_left[computer_side] = clamp32(gui_own_centis / 100);
+  clock_left[player_side] = clamp32(gui_opponent_centis / 100);
+}
+
+void clock_command(const char* line, bool own) {
+  const char* p = rest_of_line(line);
+  long centis = 0;
+  if (!scan_long(p, centis)) return;
+  if (!gui_clocks_told) {
+    gui_own_centis = clock_left[computer_side] * 100L;
+    gui_opponent_centis = clock_left[player_side] * 100L;
+    gui_clocks_told = true;
+  }
+  (own ? gui_own_centis : gui_opponent_centis) = centis;
+  apply_gui_clocks();
+}
+
+// "st N": N seconds for every move.
+void fixed_time_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long seconds = 0;
+  if (!scan_long(p, seconds) || seconds < 0) return;
+  time_control_mode = 0;
+  control_minutes = static_cast<int16_t>(seconds > INT16_MAX ? INT16_MAX : seconds);
+  reset_clocks();
+  response_time = clamp32(seconds);
+  gui_clocks_told = false;
+}
+
+// "sd N": the deepest iteration.
+void depth_limit_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long depth = 0;
+  if (!scan_long(p, depth)) return;
+  max_depth = static_cast<int16_t>(depth < 1 ? 1 : depth > 29 ? 29 : depth);
+}
+
+// The longest the engine may think on its next move so that the GUI's clock
+// never runs out; 0 when the GUI has not told the clocks. The time rules
+// count whole seconds, think at least a second and may grant several times
+// the target, which a short clock cannot pay for. So a move gets at most an
+// equal share of what is left for the moves up to the next time control
+// (with one move to spare), or a thirtieth of it and the increment on a
+// clock for the whole game, never more than half of it; a fixed time per
+// move keeps a tenth in hand.
+int32_t gui_move_limit_ms() {
+  if (!xboard_mode || !gui_clocks_told) return 0;
+  const long long left = gui_own_centis;
+  long long cap;
+  if (time_control_mode == 0) {
+    const long long per_move = response_time * 100LL;
+    cap = (per_move < left ? per_move : left) * 9 / 10;
+  } else {
+    long long share;
+    if (time_control_mode == 1) {
+      const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
+      share = left / (to_go + 1);
+    } else {
+      share = left / 30 + time_increment * 100LL;
+    }
+    cap = share < left / 2 ? share : left / 2;
+  }
+  const long long ms = cap * 10 - 50;  // a margin for the GUI's reading of the reply
+  return ms < 50 ? 50 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+void ping_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long number = 0;
+  if (scan_long(p, number)) std::printf("pong %ld\n", number);
+}
+
+// Analyze mode: whether the position still needs (more) analysis, and the
+// depth a search stopped by input had reached, to go on from there when the
+// line left the position as it was.
+bool analysis_wanted = false;
+int16_t analysis_depth = 0;
+
+// Searches the position for the side to move (player_side, since analyze
+// mode is force mode) without playing anything, until a line arrives or the
+// search ends by itself.
+void analyse_position() {
+  const int16_t saved_computer = computer_side;
+  BookLine* const saved_book = book_lines;
+  const Side side = static_cast<Side>(player_side);
+  computer_side = side;  // draw scores and contempt count for the analysed side
+  book_lines = nullptr;  // the book would choose a move without searching
+  iteration_depth = analysis_depth > 0 ? static_cast<int16_t>(analysis_depth - 1) : 0;
+  if (iteration_depth == 0) update_elapsed(true);
+  search_purpose = SEARCH_ANALYSIS;
+  stopped_by_input = 0;
+  choose_move(side, 2);
+  search_purpose = SEARCH_FOR_MOVE;
+  analysis_wanted = stopped_by_input != 0;
+  analysis_depth = analysis_wanted ? iteration_depth : 0;
+  stopped_by_input = 0;
+  iteration_depth = 0;
+  book_lines = saved_book;
+  computer_side = saved_computer;
+  arm_interrupt(interrupt_quit);
+}
+
+// What tells whether a line changed the position or the side to move.
+struct PositionMark {
+  uint32_t key, lock;
+  int16_t last_index, side;
+  bool operator==(const PositionMark&) const = default;
+};
+
+PositionMark mark_position() {
+  return {position_key, position_lock, last_game_index, player_side};
 }
 
 }  // namespace
@@ -161,33 +290,58 @@ bool run_command(const char* word, const char* line) {
   }
 
   if (is("analyze")) {
+    // The analysis runs in the interpreter's loop while no line waits.
     analyze_mode = 1;
     force_mode = 1;
-    computer_side = side_to_move;
-    choose_move(computer_side, 1);
+    analysis_wanted = true;
+    analysis_depth = 0;
   } else if (is("xboard")) {
     xboard_mode = 1;
   } else if (is("post")) {
   } else if (is("edit")) {
     board_editor();
   } else if (is("go")) {
+    // The engine plays nothing while it analyses.
+    if (analyze_mode) return false;
+    // A GUI's "go" leaves force mode and lets the engine move now: for
+    // the side a "white" or "black" has just named (which also ended force
+    // mode), else for the side to move, which in force mode is player_side.
+    if (xboard_mode && force_mode) {
+      force_mode = 0;
+      computer_side = player_side;
+      player_side = opponent_of[player_side];
+    }
     return true;
   } else if (is("force")) {
-    toggle(force_mode);
+    if (xboard_mode)
+      force_mode = 1;
+    else
+      toggle(force_mode);
   } else if (is("?")) {
     arm_interrupt(interrupt_search);
   } else if (is("protover")) {
     print_features();
   } else if (is("level")) {
     level_command(line);
+    gui_clocks_told = false;
   } else if (is("result")) {
     force_mode = 1;
   } else if (is("book")) {
     book_off();
   } else if (is("undo")) {
-    if (last_game_index >= 0) undo_last_move();
+    if (last_game_index >= 0) {
+      const int16_t before = last_game_index;
+      undo_last_move();
+      // In force mode the sides follow the moves entered, so the side of
+      // the move taken back is the one to enter the next.
+      if (force_mode && last_game_index < before) {
+        computer_side = player_side;
+        player_side = opponent_of[player_side];
+      }
+    }
   } else if (is("new")) {
     reset_game();
+    gui_clocks_told = false;
   } else if (is("list")) {
     write_game_listing();
   } else if (is("hash")) {
@@ -225,11 +379,13 @@ bool run_command(const char* word, const char* line) {
     player_side = BLACK;
     force_mode = 0;
     iteration_depth = 0;
+    apply_gui_clocks();
   } else if (is("black")) {
     computer_side = BLACK;
     player_side = WHITE;
     force_mode = 0;
     iteration_depth = 0;
+    apply_gui_clocks();
   } else if (is("remove")) {
     if (last_game_index >= 1) {
       undo_last_move();
@@ -263,26 +419,58 @@ bool run_command(const char* word, const char* line) {
     if (scan_long(p, depth) && depth >= 1 && depth <= 10) perft_command(static_cast<int>(depth));
   } else if (is("bench")) {
     run_bench();
+  } else if (is("time")) {
+    clock_command(line, true);
+  } else if (is("otim")) {
+    clock_command(line, false);
+  } else if (is("st")) {
+    fixed_time_command(line);
+  } else if (is("sd")) {
+    depth_limit_command(line);
+  } else if (is("ping")) {
+    ping_command(line);
   }
   return false;
 }
 
 void command_interpreter() {
   quit_requested = 0;
+  // The engine's turn ended without its move: that side is still to move,
+  // and in force mode the next move entered is for the side to move.
+  if (search_abandoned) {
+    search_abandoned = 0;
+    player_side = computer_side;
+    computer_side = opponent_of[computer_side];
+  }
   side_to_move = player_side;
   ponder_credit = 0;
-  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode) ponder_before_input();
+  start_move_timer(0);
+  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode && !analyze_mode)
+    ponder_before_input();
   arm_interrupt(interrupt_quit);
+  // Every call may find a new position: a move was just entered.
+  analysis_wanted = analyze_mode != 0;
+  analysis_depth = 0;
 
   char line[LINE_BUFFER_SIZE];
   char word[LINE_BUFFER_SIZE];
   while (!quit_requested) {
+    if (analyze_mode && analysis_wanted && !(input_is_live() && input_line_waiting())) {
+      analyse_position();
+      continue;
+    }
     read_input_line(line, word);
     if (word[0] == 0) {
       if (input_ended()) quit_requested = 1;
       continue;
     }
+    // The "?" that made the engine move at once has done its work.
+    if (move_now_lines > 0 && std::strcmp(word, "?") == 0) {
+      --move_now_lines;
+      continue;
+    }
     side_to_move = player_side;
+    const PositionMark before = mark_position();
     char lowered[LINE_BUFFER_SIZE];
     std::memcpy(lowered, word, sizeof lowered);
     lowered[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[0])));
@@ -293,6 +481,16 @@ void command_interpreter() {
       ponder_credit = 0;
     }
     const bool leave = run_command(word, line);
+    if (analyze_mode) {
+      force_mode = 1;  // "new" clears it, but analysing never plays
+      if (!(mark_position() == before)) {
+        analysis_wanted = true;
+        analysis_depth = 0;
+      }
+    } else {
+      analysis_wanted = false;
+      analysis_depth = 0;
+    }
     if (moved || leave) break;
   }
 
@@ -301,5 +499,6 @@ void command_interpreter() {
     computer_side = player_side;
     player_side = opponent_of[player_side];
   }
+  start_move_timer(gui_move_limit_ms());
   arm_interrupt(interrupt_search);
 }

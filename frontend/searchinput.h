@@ -1,7 +1,35 @@
 // Input that arrives while the engine is searching.
 #pragma once
 
+#include <cstdint>
+
+// What the running search is for. The interpreter sets it around the
+// searches it starts itself; every other search plays the engine's move.
+constexpr int16_t SEARCH_FOR_MOVE = 0;
+constexpr int16_t SEARCH_PONDER = 1;    // console, while the user is to move
+constexpr int16_t SEARCH_ANALYSIS = 2;  // analyze mode
+extern int16_t search_purpose;
+
+// Set when a waiting line stopped the search. Cleared by whoever reads it.
+extern int16_t stopped_by_input;
+// Set when that line ends the engine's turn ("force", "result", "new",
+// "quit", "exit"): move selection then plays nothing, and the interpreter
+// clears it, giving the move back to the side the engine was playing.
+extern int16_t search_abandoned;
+// "?" lines that stopped an engine search; the interpreter drops them.
+extern int16_t move_now_lines;
+
+// True when standard input is a terminal or a pipe. A file is a script:
+// its lines were all there before any search began, so none of them
+// interrupts one; each is handled in its turn.
+bool input_is_live();
+
 // Called at every clock check of the search: looks, without blocking, for a
 // line on standard input and stops the search when that line asks for it.
 // The line itself stays in the input for the interpreter.
 void watch_input_during_search();
+
+// The engine's turn starts now; limit_ms > 0 is the longest it may think,
+// from the GUI's clock, before the search is stopped after its first
+// iteration (0: no such limit).
+void start_move_timer(int32_t limit_ms);

@@ -13,6 +13,7 @@
 #include "frontend/announce.h"
 #include "frontend/commands.h"
 #include "frontend/notation.h"
+#include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/tt.h"
@@ -176,6 +177,12 @@ int16_t choose_move(Side side, int mode) {
   // completed.
   if (root_repetitions >= 2 || root_score < -12000) move_list[0].flags |= MF_DRAW;
   if (mode == 2) return 0;
+  // A line such as "force" or "result" ended the turn during the search:
+  // the game goes on without this move (the interpreter clears the flag).
+  if (search_abandoned) {
+    iteration_depth = 0;
+    return 0;
+  }
 
   if (book_lines == nullptr) hint_move = root_pv[2];
   update_elapsed(true);
