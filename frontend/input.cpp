@@ -70,6 +70,15 @@ bool skip_spaces() {
   }
 }
 
+// The byte `offset` places past the read position, reading more input when
+// needed; -1 at the end of input. Offsets stay valid when fill() moves the
+// buffered bytes down, absolute indices would not.
+int peek_byte(std::size_t offset) {
+  while (buffered() <= offset)
+    if (!fill(true)) return -1;
+  return static_cast<unsigned char>(buffer[head + offset]);
+}
+
 const char* find_line_end() {
   return static_cast<const char*>(std::memchr(buffer + head, '\n', buffered()));
 }
@@ -118,32 +127,21 @@ bool input_read_word(char* word, std::size_t cap) {
 
 bool input_read_long(long* value) {
   if (!skip_spaces()) return false;
-  // Look ahead for an optional sign and at least one digit.
-  std::size_t i = head;
-  auto byte_at = [&](std::size_t k) -> int {
-    while (k >= tail) {
-      const std::size_t before = head;
-      if (!fill(true)) return -1;
-      k -= before - head;  // the buffer may have moved down
-      i -= before - head;
-    }
-    return static_cast<unsigned char>(buffer[k]);
-  };
-  int c = byte_at(i);
+  std::size_t offset = 0;
+  int c = peek_byte(0);
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = byte_at(++i);
+    c = peek_byte(++offset);
   }
   if (c < 0 || !std::isdigit(c)) return false;
   long v = 0;
   while (c >= 0 && std::isdigit(c)) {
     const int d = c - '0';
-    if (v <= (LONG_MAX - d) / 10) v = v * 10 + d;
-    else v = LONG_MAX;
-    c = byte_at(++i);
+    v = v <= (LONG_MAX - d) / 10 ? v * 10 + d : LONG_MAX;
+    c = peek_byte(++offset);
   }
-  head = i;
+  head += offset;
   *value = negative ? -v : v;
   return true;
 }
