@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/attack.h"
+#include "board/book.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
@@ -146,6 +147,9 @@ int set_position_from_fen(const char* fen) {
   corner_moves[3] = rights[2] ? 0 : 1;
   iteration_depth = 0;
   ep_square = checked_ep_square(ep_field, to_move);
+  // Book lines start from the initial position with an empty record; they
+  // do not describe a position set up from outside.
+  book_off();
   return 1;
 }
 

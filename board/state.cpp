@@ -99,6 +99,17 @@ void rebuild_board_state() {
   }
 }
 
+void recompute_hash_words() {
+  position_key = 0;
+  position_lock = 0;
+  for (int sq = 0; sq < 64; ++sq) {
+    const int s = side_at[sq];
+    if (s == NEUTRAL) continue;
+    position_lock ^= zobrist[s][piece_at[sq]][sq].lock;
+    position_key ^= zobrist[s][piece_at[sq]][sq].key;
+  }
+}
+
 void reset_game() {
   last_game_index = -1;
   last_irreversible = 0;

@@ -65,4 +65,6 @@ extern int16_t side_to_move;
 
 void fill_zobrist();
 void rebuild_board_state();
+// Recomputes position_key and position_lock from the board alone.
+void recompute_hash_words();
 void reset_game();

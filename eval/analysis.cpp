@@ -5,6 +5,7 @@
 #include "board/attack.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "eval/geometry.h"
 
 uint16_t attack_map[2][64];
 int16_t piece_material[2];
@@ -85,31 +86,50 @@ constexpr int16_t king_late_table[64] = {
     4,  16, 20, 24, 24, 20, 16, 4,   //
     0,  4,  8,  12, 12, 8,  4,  0};
 
+namespace {
+
+void mark_targets(uint16_t* m, const SquareList& targets, uint16_t bits) {
+  for (int i = 0; i < targets.count; ++i) {
+    const int t = targets.sq[i];
+    m[t] = static_cast<uint16_t>((m[t] + 1) | bits);
+  }
+}
+
+// Each line up to and including the first occupied square.
+void mark_lines(uint16_t* m, int from, int first, int last, uint16_t bits) {
+  for (int d = first; d <= last; ++d) {
+    const SquareList& line = ray_table.ray[from][d];
+    for (int i = 0; i < line.count; ++i) {
+      const int t = line.sq[i];
+      m[t] = static_cast<uint16_t>((m[t] + 1) | bits);
+      if (side_at[t] != NEUTRAL) break;
+    }
+  }
+}
+
+}  // namespace
+
 void compute_attacks(Side side, uint16_t map[64]) {
-  for (int i = 0; i < 64; ++i) map[i] = 0;
   step_first[PAWN] = pawn_capture_first[side];
   step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
+  // Built in a local array: the board reads in the line walks cannot then
+  // be reloaded after every mark.
+  uint16_t m[64] = {};
   for (int i = 0; i <= non_king_count[side]; ++i) {
     const int from = piece_squares[side][i];
     const int kind = piece_at[from];
     const uint16_t bits = attack_bits[kind];
-    const int origin = to_0x88[from];
-    for (int d = step_first[kind]; d <= step_last[kind]; ++d) {
-      const int step = direction_step[d];
-      int u = origin + step;
-      if (slides[kind]) {
-        while (!(u & 0x88)) {
-          const int t = from_0x88[u];
-          map[t] = static_cast<uint16_t>((map[t] + 1) | bits);
-          if (side_at[t] != NEUTRAL) break;
-          u += step;
-        }
-      } else if (u >= 0 && !(u & 0x88)) {
-        const int t = from_0x88[u];
-        map[t] = static_cast<uint16_t>((map[t] + 1) | bits);
-      }
+    switch (kind) {
+      case PAWN: mark_targets(m, pawn_capture_targets[side][from], bits); break;
+      case KNIGHT: mark_targets(m, knight_targets[from], bits); break;
+      case KING: mark_targets(m, king_targets[from], bits); break;
+      case BISHOP: mark_lines(m, from, 4, 7, bits); break;
+      case ROOK: mark_lines(m, from, 0, 3, bits); break;
+      case QUEEN: mark_lines(m, from, 0, 7, bits); break;
+      default: break;
     }
   }
+  for (int i = 0; i < 64; ++i) map[i] = m[i];
 }
 
 void set_phase_weights() {

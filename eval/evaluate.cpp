@@ -6,6 +6,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
+#include "eval/geometry.h"
 #include "frontend/commands.h"
 
 int16_t eval_side;
@@ -24,8 +25,6 @@ namespace {
 constexpr int8_t king_files[8][4] = {
     {0, 1, -1, -1}, {1, 0, -1, -1}, {2, 1, 0, -1}, {3, 2, -1, -1},
     {4, 5, -1, -1}, {5, 6, 7, -1},  {6, 7, -1, -1}, {7, 6, -1, -1}};
-
-constexpr bool on_board(int u) { return (u & 0x88) == 0; }
 
 int clamp_index(int i, int last) { return i > last ? last : i; }
 
@@ -86,13 +85,13 @@ int pawn_terms(int sq, int enemy, Side side_to_move) {
 // that can uncover an attack).
 int ray_terms(int sq, int kind, int v) {
   const int16_t* zone = king_zone_bonus[eval_side];
-  const int origin = to_0x88[sq];
+  const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
-  for (int d = step_first[kind]; d <= step_last[kind]; ++d) {
-    const int step = direction_step[d];
+  for (int d = first; d < first + 4; ++d) {
+    const SquareList& line = ray_table.ray[sq][d];
     int blocker = -1;
-    for (int u = origin + step; on_board(u); u += step) {
-      const int t = from_0x88[u];
+    for (int i = 0; i < line.count; ++i) {
+      const int t = line.sq[i];
       v += zone[t];
       if (side_at[t] == NEUTRAL) {
         ++m;
@@ -153,15 +152,16 @@ int king_terms(int sq) {
 // Whether an attacked piece has somewhere to go: a square the enemy does
 // not attack, or a capture of something at least as valuable.
 bool has_escape(int sq, int kind) {
-  const int origin = to_0x88[sq];
   switch (kind) {
     case BISHOP:
     case ROOK:
-    case QUEEN:
-      for (int d = step_first[kind]; d <= step_last[kind]; ++d) {
-        const int step = direction_step[d];
-        for (int u = origin + step; on_board(u); u += step) {
-          const int t = from_0x88[u];
+    case QUEEN: {
+      const int first = kind == BISHOP ? 4 : 0;
+      const int last = kind == ROOK ? 3 : 7;
+      for (int d = first; d <= last; ++d) {
+        const SquareList& line = ray_table.ray[sq][d];
+        for (int i = 0; i < line.count; ++i) {
+          const int t = line.sq[i];
           if (side_at[t] == eval_side) break;
           if (enemy_map[t] == 0) return true;
           if (piece_at[t] >= kind) return true;
@@ -169,27 +169,26 @@ bool has_escape(int sq, int kind) {
         }
       }
       return false;
-    case KNIGHT:
-      for (int d = 8; d <= 15; ++d) {
-        const int u = origin + direction_step[d];
-        if (!on_board(u)) continue;
-        const int t = from_0x88[u];
+    }
+    case KNIGHT: {
+      const SquareList& jumps = knight_targets[sq];
+      for (int i = 0; i < jumps.count; ++i) {
+        const int t = jumps.sq[i];
         if (side_at[t] == eval_side) continue;
         if (enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
       }
       return false;
+    }
     case PAWN: {
       const bool white = eval_side == WHITE;
-      const int u = origin + (white ? 16 : -16);
-      if (on_board(u)) {
-        const int t = from_0x88[u];
-        if (side_at[t] == NEUTRAL && own_map[t] >= enemy_map[t]) return true;
+      const int r = rank_of[sq];
+      if (white ? r < 7 : r > 0) {
+        const int stop = white ? sq + 8 : sq - 8;
+        if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
       }
-      const int first = pawn_capture_first[eval_side];
-      for (int d = first; d <= first + 1; ++d) {
-        const int c = origin + direction_step[d];
-        if (on_board(c) && side_at[from_0x88[c]] == eval_enemy) return true;
-      }
+      const SquareList& captures = pawn_capture_targets[eval_side][sq];
+      for (int i = 0; i < captures.count; ++i)
+        if (side_at[captures.sq[i]] == eval_enemy) return true;
       return false;
     }
     default:
@@ -242,12 +241,11 @@ void king_danger(Square king_sq, int16_t& score) {
   const int w = w_king_safety;
   const uint16_t* e = enemy_map;
   const uint16_t* o = own_map;
-  const int origin = to_0x88[king_sq];
   int s = score;
   int threatened = 0;
-  // A square next to the king's lines that an enemy slider or knight
-  // reaches: threatening when the king's side cannot cover it or the enemy
-  // has more than one piece on it, else a small loss.
+  // A square on the king's lines or a knight's jump away that an enemy
+  // slider or knight reaches: threatening when the king's side does not
+  // cover it or the enemy has more than one piece on it, else a small loss.
   auto weigh = [&](int t, uint16_t bits) {
     if ((e[t] & bits) == 0 || side_at[t] == eval_enemy) return;
     if (o[t] == 0 || (e[t] & 0xFF) > 1)
@@ -257,9 +255,9 @@ void king_danger(Square king_sq, int16_t& score) {
   };
   auto lines = [&](int first, int last, uint16_t bits) {
     for (int d = first; d <= last; ++d) {
-      const int step = direction_step[d];
-      for (int u = origin + step; on_board(u); u += step) {
-        const int t = from_0x88[u];
+      const SquareList& line = ray_table.ray[king_sq][d];
+      for (int i = 0; i < line.count; ++i) {
+        const int t = line.sq[i];
         weigh(t, bits);
         if (side_at[t] != NEUTRAL) break;
       }
@@ -267,19 +265,17 @@ void king_danger(Square king_sq, int16_t& score) {
   };
   if (bishop_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(4, 7, 0x1000 | 0x0200);
   if (rook_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(0, 3, 0x0400 | 0x0200);
-  if (knight_total[eval_enemy] != 0)
-    for (int d = 8; d <= 15; ++d) {
-      const int u = origin + direction_step[d];
-      if (on_board(u)) weigh(from_0x88[u], 0x2000);
-    }
+  if (knight_total[eval_enemy] != 0) {
+    const SquareList& jumps = knight_targets[king_sq];
+    for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
+  }
   s += king_attack_penalty[clamp_index(threatened, 15)] * w / 16;
 
   int overpowered = 0;
   bool pawn_near = false;
-  for (int d = 0; d <= 7; ++d) {
-    const int u = origin + direction_step[d];
-    if (!on_board(u)) continue;
-    const int t = from_0x88[u];
+  const SquareList& around = king_targets[king_sq];
+  for (int i = 0; i < around.count; ++i) {
+    const int t = around.sq[i];
     if (piece_at[t] == PAWN) pawn_near = true;
     if (static_cast<int16_t>(e[t]) > static_cast<int16_t>(o[t])) {
       ++overpowered;

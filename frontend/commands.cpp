@@ -264,7 +264,12 @@ void generation_speed_test() {
   if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
   const auto start = steady_clock::now();
   long count = 0;
-  for (int i = 0; i < 10000; ++i) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  constexpr int GENERATIONS = 100;
+#else
+  constexpr int GENERATIONS = 10000;
+#endif
+  for (int i = 0; i < GENERATIONS; ++i) {
     generate_moves(2, player_side);
     count += ply_start[3] - ply_start[2];
   }
@@ -341,6 +346,8 @@ bool run_command(const char* word, const char* line) {
     write_game_listing();
   } else if (is("hash")) {
     toggle(hash_enabled);
+    // Moves made while hashing was off did not update the hash words.
+    if (hash_enabled) recompute_hash_words();
   } else if (is("beep")) {
     toggle(beep_enabled);
   } else if (is("rcptr")) {

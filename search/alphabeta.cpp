@@ -56,7 +56,12 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
 
   if (ply <= iteration_depth + 3 && last_game_index > last_irreversible + 3) {
     *rep_out = repetition_count();
-    if (*rep_out >= 2) return 0;
+    if (*rep_out >= 2) {
+      // A position reached by an illegal move (the king left en prise) is no
+      // repetition: it is scored as the king capture below.
+      if (!is_attacked(piece_squares[xside][0], side)) return 0;
+      *rep_out = 0;
+    }
   }
 
   // Cheap score: the material balance plus the parent's positional part,
@@ -181,8 +186,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
           entry.flags |= MF_FINAL;
         else if (child_rep == 1)
           entry.score = static_cast<int16_t>(v / 2);
-        if (child_rep >= 2 || last_game_index - last_irreversible > 99 ||
-            (entry.score == 9999 - ply && !checked_at[ply + 1])) {
+        // The draw rules judge legal moves only: a move that leaves the own
+        // king to be taken keeps its losing score.
+        const bool legal = v != ply - (MATE_BASE - 1);
+        if (legal && (child_rep >= 2 || last_game_index - last_irreversible > 99 ||
+                      (entry.score == 9999 - ply && !checked_at[ply + 1]))) {
           entry.flags |= MF_DRAW | MF_FINAL;
           entry.score = draw_score(side);
         }

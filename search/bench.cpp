@@ -182,6 +182,9 @@ void set_bench_defaults() {
 }  // namespace
 
 int64_t run_bench() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  return 0;  // far too slow for a fuzzing input
+#endif
   using namespace std::chrono;
   save_position(game_snapshot);
   save_search_state(search_snapshot);

@@ -51,7 +51,10 @@ void reset_clocks() {
 static void read_clock(bool restart) {
   const int64_t now = now_seconds();
   const int64_t e = now - interval_start;
-  elapsed = e < 0 ? 0 : static_cast<int32_t>(e);
+  // A clock that went backwards counts as no time; a start long ago is capped
+  // so that the derived figures (hundredths, multiples of the budget) fit.
+  constexpr int64_t ELAPSED_MAX = 10'000'000;
+  elapsed = e < 0 ? 0 : static_cast<int32_t>(e > ELAPSED_MAX ? ELAPSED_MAX : e);
   next_time_check += TIME_CHECK_NODES;
   if (!restart && elapsed <= last_elapsed) return;
   if (elapsed > time_target + bonus_time && iteration_depth > 1) stop_search = 1;

@@ -104,8 +104,16 @@ void begin_search(Side side, int mode) {
   score_margin = 20;
 }
 
+// Fuzzing builds search shallowly so that one input runs in milliseconds.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int16_t DEPTH_LIMIT = 3;
+#else
+constexpr int16_t DEPTH_LIMIT = MAX_PLY - 1;
+#endif
+
 void iterate(Side side) {
-  while (!stop_search && iteration_depth < max_depth) {
+  const int16_t depth_limit = max_depth < DEPTH_LIMIT ? max_depth : DEPTH_LIMIT;
+  while (!stop_search && iteration_depth < depth_limit) {
     ++iteration_depth;
     int16_t score = alpha_beta(side, 1, iteration_depth, root_alpha, root_beta, root_pv,
                                &root_repetitions);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -237,6 +238,53 @@ TEST(Search, HalfMoveRuleScoresEveryMoveAsADraw) {
       EXPECT_EQ(move_list[0].score, 0);
     }
   }
+  end_search_settings();
+}
+
+TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
+  // Black's king may not step next to the White king or onto the knight's
+  // squares; with every legal move a draw, none of those may be chosen.
+  fresh_engine();
+  load_fen("8/1r6/8/2KN4/4k3/8/8/8 b - - 99 163");
+  last_irreversible = 10;
+  for (int i = 0; i <= last_irreversible + 99; ++i) game_record[i].move = pack_move(0, 63);
+  last_game_index = static_cast<int16_t>(last_irreversible + 99);
+  deterministic_search(2);
+  search_fixed_depth(BLACK, 2);
+  for (int i = ply_start[1]; i < ply_start[2]; ++i) {
+    const MoveEntry& e = move_list[i];
+    UndoInfo undo;
+    play_move(BLACK, e, undo);
+    const bool legal = !is_attacked(piece_squares[BLACK][0], WHITE);
+    take_back_move(BLACK, e, undo);
+    SCOPED_TRACE(square_name(e.from) + square_name(e.to));
+    EXPECT_EQ((e.flags & MF_DRAW) != 0, legal);
+    if (i == ply_start[1]) {
+      EXPECT_TRUE(legal);
+    }
+  }
+  end_search_settings();
+}
+
+TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
+  // The record says the king stood on d1 twice already (c1-d1, d1-c1,
+  // c1-d1, d1-e1), so stepping to d1 again would repeat that occupancy a
+  // third time; but the rook on d8 now covers d1, so the move is illegal and
+  // must keep its losing score rather than be welcomed as a draw by a side
+  // that is a rook down.
+  fresh_engine();
+  load_fen("3r3k/8/8/8/8/8/8/4K3 w - - 0 1");
+  const char* history[] = {"a2a3", "c1d1", "d1c1", "c1d1", "d1e1"};
+  for (int i = 0; i < 5; ++i) game_record[i].move = mv(history[i]);
+  last_irreversible = 0;
+  last_game_index = 4;
+  deterministic_search(2);
+  search_fixed_depth(WHITE, 2);
+  const MoveEntry* step = root_entry("e1d1");
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->flags & MF_DRAW, 0);
+  EXPECT_LT(step->score, -9000);
+  EXPECT_NE(pack_move(move_list[0].from, move_list[0].to), mv("e1d1"));
   end_search_settings();
 }
 
