@@ -80,6 +80,16 @@ std::size_t wait_for(Session& s, const std::string& text, std::size_t from = 0) 
   }
 }
 
+// Like wait_for, for a text that starts a line, and waits until that whole
+// line has arrived (a thinking line is written in pieces). Returns the
+// offset of the line's first character.
+std::size_t wait_for_line(Session& s, const std::string& start, std::size_t from = 0) {
+  const std::size_t at = wait_for(s, "\n" + start, from);
+  if (at == std::string::npos || wait_for(s, "\n", at + 1) == std::string::npos)
+    return std::string::npos;
+  return at + 1;
+}
+
 // Waits for the engine to end; its exit code, or -1 after the deadline.
 int wait_exit(Session& s) {
   wait_for(s, "\x01never\x01");  // reads to the end of the output
@@ -237,9 +247,9 @@ TEST(Analyze, SearchesUntilInputFollowsMovesAndUndoAndPlaysNothing) {
   for (const char* line : {"xboard", "protover 2", "new", "force", "e2e4", "analyze"})
     send(s, line);
   // Black to move: the thinking lines are Black's.
-  std::size_t at = wait_for(s, "\n 3.");
+  std::size_t at = wait_for_line(s, " 3.");
   ASSERT_NE(at, std::string::npos) << s.out;
-  const char first_rank = first_pv_rank(s.out, at + 1);
+  const char first_rank = first_pv_rank(s.out, at);
   EXPECT_TRUE(first_rank == '7' || first_rank == '8') << s.out;
   // xboard's periodic "." interrupts the analysis, which then goes on from
   // the depth it had reached instead of starting again.
@@ -255,17 +265,17 @@ TEST(Analyze, SearchesUntilInputFollowsMovesAndUndoAndPlaysNothing) {
   // A move: White to move, the analysis starts again at depth 1.
   sent = s.out.size();
   send(s, "e7e5");
-  at = wait_for(s, "\n 2.", sent);
+  at = wait_for_line(s, " 2.", sent);
   ASSERT_NE(at, std::string::npos) << s.out;
-  const char white_rank = first_pv_rank(s.out, at + 1);
+  const char white_rank = first_pv_rank(s.out, at);
   EXPECT_TRUE(white_rank == '1' || white_rank == '2') << s.out.substr(sent);
 
   // "undo": Black to move again.
   sent = s.out.size();
   send(s, "undo");
-  at = wait_for(s, "\n 2.", sent);
+  at = wait_for_line(s, " 2.", sent);
   ASSERT_NE(at, std::string::npos) << s.out;
-  const char black_rank = first_pv_rank(s.out, at + 1);
+  const char black_rank = first_pv_rank(s.out, at);
   EXPECT_TRUE(black_rank == '7' || black_rank == '8') << s.out.substr(sent);
 
   sent = s.out.size();
