@@ -13,6 +13,7 @@ for (let i = 2; i < process.argv.length; i += 2) {
   if (!(key in opts)) { console.error(`unknown option --${key}`); process.exit(2); }
   opts[key] = key === 'engine' ? process.argv[i + 1] : Number(process.argv[i + 1]);
 }
+opts.engine = path.resolve(opts.engine);  // each game runs in a directory of its own
 
 // Small deterministic generator, so that a game can be replayed from its seed.
 function rng(seed) {
