@@ -303,13 +303,13 @@ bool run_command(const char* word, const char* line) {
   } else if (is("go")) {
     // The engine plays nothing while it analyses.
     if (analyze_mode) return false;
-    // A GUI's "go" leaves force mode and lets the engine move now: for
-    // the side a "white" or "black" has just named (which also ended force
-    // mode), else for the side to move, which in force mode is player_side.
+    // A GUI's "go" leaves force mode and lets the engine move now for the
+    // side to move, which in force mode is player_side.
     if (xboard_mode && force_mode) {
       force_mode = 0;
       computer_side = player_side;
       player_side = opponent_of[player_side];
+      apply_gui_clocks();
     }
     return true;
   } else if (is("force")) {
@@ -374,16 +374,20 @@ bool run_command(const char* word, const char* line) {
     force_mode = 0;
     iteration_depth = 0;
     return true;
-  } else if (is("white")) {
-    computer_side = WHITE;
-    player_side = BLACK;
-    force_mode = 0;
-    iteration_depth = 0;
-    apply_gui_clocks();
-  } else if (is("black")) {
-    computer_side = BLACK;
-    player_side = WHITE;
-    force_mode = 0;
+  } else if (is("white") || is("black")) {
+    const Side named = is("white") ? WHITE : BLACK;
+    if (xboard_mode && force_mode) {
+      // A GUI in force mode names the side to move: xboard sends "black"
+      // before an edited position with Black to move, and "white" or
+      // "black" before "go". The engine stays in force mode; "go" then
+      // gives it that side.
+      player_side = named;
+      computer_side = opponent_of[named];
+    } else {
+      computer_side = named;
+      player_side = opponent_of[named];
+      force_mode = 0;
+    }
     iteration_depth = 0;
     apply_gui_clocks();
   } else if (is("remove")) {

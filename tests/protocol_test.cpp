@@ -43,19 +43,23 @@ TEST(GuiClocks, TimeAndOtimSetBothClocksAndTheNextTarget) {
   EXPECT_EQ(time_target, 1);  // 10/43 = 0, raised to the one-second minimum
 }
 
-TEST(GuiClocks, ColourNamedAfterTheClocksKeepsThemWithTheEngine) {
+TEST(GuiClocks, ClocksFollowTheEngineWhateverColourItGets) {
   // xboard's start of a game for the engine that has White:
-  // black, time, otim, white, go.
+  // force, black, time, otim, white, go.
   fresh_engine();
   command("level 40 5 0");
+  command("force");
   command("black");
   command("time 30000");
   command("otim 12000");
   command("white");
+  command("go");
   EXPECT_EQ(computer_side, WHITE);
   EXPECT_EQ(clock_left[WHITE], 300);
   EXPECT_EQ(clock_left[BLACK], 120);
+  // Out of force mode "black" gives the engine Black, clocks and all.
   command("black");
+  EXPECT_EQ(computer_side, BLACK);
   EXPECT_EQ(clock_left[BLACK], 300);
   EXPECT_EQ(clock_left[WHITE], 120);
 }
@@ -119,12 +123,19 @@ TEST(ForceAndGo, GuiForceAlwaysSetsConsoleForceToggles) {
   EXPECT_EQ(force_mode, 0);
   EXPECT_EQ(computer_side, WHITE);
   EXPECT_EQ(player_side, BLACK);
-  // After "black" (which ends force mode) "go" keeps the side named.
+  // In force mode "black" names the side to move and keeps force mode;
+  // "go" gives the engine that side.
   command("force");
   command("black");
+  EXPECT_EQ(force_mode, 1);
+  EXPECT_EQ(player_side, BLACK);
   EXPECT_TRUE(command("go"));
   EXPECT_EQ(computer_side, BLACK);
   EXPECT_EQ(player_side, WHITE);
+  // Out of force mode "white" gives the engine White at once.
+  command("white");
+  EXPECT_EQ(computer_side, WHITE);
+  EXPECT_EQ(player_side, BLACK);
 
   xboard_mode = 0;
   force_mode = 0;
