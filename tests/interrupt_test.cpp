@@ -63,16 +63,24 @@ int wait_exit(pid_t pid) {
   return -2;
 }
 
+// Starts the program in a fresh directory and waits for its first prompt.
+fs::path start_at_prompt(pid_t* pid, int* input) {
+  char tmpl[] = "/tmp/veldrane-interrupt-XXXXXX";
+  EXPECT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  *pid = start_engine(dir, input);
+  EXPECT_GT(*pid, 0);
+  EXPECT_TRUE(wait_for_output(dir / "out.txt", "Your move is? "));
+  return dir;
+}
+
 }  // namespace
 
 TEST(Interrupt, AtThePromptEndsWithListingAndCodeZero) {
-  char tmpl[] = "/tmp/veldrane-interrupt-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
+  pid_t pid = -1;
   int input = -1;
-  const pid_t pid = start_engine(dir, &input);
+  const fs::path dir = start_at_prompt(&pid, &input);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(wait_for_output(dir / "out.txt", "Your move is? "));
   kill(pid, SIGINT);
   EXPECT_EQ(wait_exit(pid), 0);
   close(input);
@@ -82,13 +90,10 @@ TEST(Interrupt, AtThePromptEndsWithListingAndCodeZero) {
 
 TEST(Interrupt, AfterACommandStillEndsAtThePrompt) {
   // The interpreter re-arms the quitting handler for every input wait.
-  char tmpl[] = "/tmp/veldrane-interrupt-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
+  pid_t pid = -1;
   int input = -1;
-  const pid_t pid = start_engine(dir, &input);
+  const fs::path dir = start_at_prompt(&pid, &input);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(wait_for_output(dir / "out.txt", "Your move is? "));
   const char line[] = "protover 2\n";
   ASSERT_EQ(write(input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
   ASSERT_TRUE(wait_for_output(dir / "out.txt", "feature done=1\n\nYour move is? "));
