@@ -133,6 +133,7 @@ int set_position_from_fen(const char* fen) {
   player_side = to_move;
   computer_side = opponent_of[to_move];
   side_to_move = to_move;
+  record_start_side = to_move;
   last_game_index = -1;
   last_irreversible = 0;
   castled[WHITE] = castled[BLACK] = 0;

@@ -37,7 +37,7 @@ void perft_command(int depth) {
   if (depth < 1 || depth > 10) return;
   // Every ply of the tree takes one more game-record entry.
   if (last_game_index + depth >= GAME_RECORD_SIZE) return;
-  const Side side = player_side;
+  const Side side = side_on_move();
   const Side xside = opponent_of[side];
   // The tree's moves change these; the position is to be left as it was.
   const int16_t saved_ep = ep_square, saved_last_to = last_to, saved_delta = positional_delta;

@@ -30,6 +30,7 @@ void save_position(PositionSnapshot& s) {
   s.player_side = player_side;
   s.computer_side = computer_side;
   s.side_to_move = side_to_move;
+  s.record_start_side = record_start_side;
   s.time_control_mode = time_control_mode;
   s.move_overhead = move_overhead;
   COPY_ARRAY(s.clock_left, clock_left);
@@ -59,6 +60,7 @@ void restore_position(const PositionSnapshot& s) {
   player_side = s.player_side;
   computer_side = s.computer_side;
   side_to_move = s.side_to_move;
+  record_start_side = s.record_start_side;
   time_control_mode = s.time_control_mode;
   move_overhead = s.move_overhead;
   COPY_ARRAY(clock_left, s.clock_left);

@@ -13,7 +13,7 @@ struct PositionSnapshot {
   int16_t square_score[64];
   GameRecordEntry game_record[GAME_RECORD_SIZE];
   int16_t last_game_index, last_irreversible;
-  int16_t player_side, computer_side, side_to_move;
+  int16_t player_side, computer_side, side_to_move, record_start_side;
   int16_t time_control_mode, move_overhead;
   int32_t clock_left[2];
   int16_t moves_left[2];

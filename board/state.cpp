@@ -51,6 +51,15 @@ int16_t last_irreversible;
 int16_t player_side = WHITE;
 int16_t computer_side = BLACK;
 int16_t side_to_move = WHITE;
+int16_t record_start_side = WHITE;
+
+Side side_on_move() {
+  if (last_game_index < 0) return record_start_side;
+  if (last_game_index >= GAME_RECORD_SIZE) return player_side;
+  // The piece that made the last move stands on its target square.
+  const Side mover = side_at[move_to(game_record[last_game_index].move) & 63];
+  return mover == NEUTRAL ? player_side : opponent_of[mover];
+}
 
 void fill_zobrist() {
   // The runtime generator, never seeded here, gives the same table in every run.
@@ -118,6 +127,7 @@ void reset_game() {
   for (int16_t& c : corner_moves) c = 0;
   computer_side = BLACK;
   player_side = WHITE;
+  record_start_side = WHITE;
 
   quit_requested = 0;
   force_mode = 0;

@@ -62,6 +62,14 @@ extern int16_t last_irreversible;
 extern int16_t player_side;
 extern int16_t computer_side;
 extern int16_t side_to_move;
+// The side to move before the first move of the game record: White in a new
+// game, the set-up side after a FEN record or the editor.
+extern int16_t record_start_side;
+
+// The side to move on the board, from the game record: the opponent of the
+// side that made the last recorded move, or record_start_side when the
+// record is empty. Moves are only ever made for this side.
+Side side_on_move();
 
 void fill_zobrist();
 void rebuild_board_state();

@@ -203,7 +203,7 @@ int16_t analysis_depth = 0;
 void analyse_position() {
   const int16_t saved_computer = computer_side;
   BookLine* const saved_book = book_lines;
-  const Side side = static_cast<Side>(player_side);
+  const Side side = side_on_move();
   computer_side = side;  // draw scores and contempt count for the analysed side
   book_lines = nullptr;  // the book would choose a move without searching
   iteration_depth = analysis_depth > 0 ? static_cast<int16_t>(analysis_depth - 1) : 0;
@@ -219,6 +219,12 @@ void analyse_position() {
   book_lines = saved_book;
   computer_side = saved_computer;
   arm_interrupt(interrupt_quit);
+}
+
+// The user holds the side to move and the engine the other side.
+void give_user_side_to_move() {
+  player_side = side_on_move();
+  computer_side = opponent_of[player_side];
 }
 
 // What tells whether a line changed the position or the side to move.
@@ -303,14 +309,13 @@ bool run_command(const char* word, const char* line) {
   } else if (is("go")) {
     // The engine plays nothing while it analyses.
     if (analyze_mode) return false;
-    // A GUI's "go" leaves force mode and lets the engine move now for the
-    // side to move, which in force mode is player_side.
-    if (xboard_mode && force_mode) {
-      force_mode = 0;
-      computer_side = player_side;
-      player_side = opponent_of[player_side];
-      apply_gui_clocks();
-    }
+    // "go" leaves force mode and lets the engine move now for the side to
+    // move, at the console as for a GUI.
+    force_mode = 0;
+    give_user_side_to_move();
+    computer_side = player_side;
+    player_side = opponent_of[player_side];
+    apply_gui_clocks();
     return true;
   } else if (is("force")) {
     if (xboard_mode)
@@ -330,14 +335,10 @@ bool run_command(const char* word, const char* line) {
     book_off();
   } else if (is("undo")) {
     if (last_game_index >= 0) {
-      const int16_t before = last_game_index;
       undo_last_move();
-      // In force mode the sides follow the moves entered, so the side of
-      // the move taken back is the one to enter the next.
-      if (force_mode && last_game_index < before) {
-        computer_side = player_side;
-        player_side = opponent_of[player_side];
-      }
+      // The side of the move taken back is to move again, and it is the
+      // user's to play.
+      give_user_side_to_move();
     }
   } else if (is("new")) {
     reset_game();
@@ -363,13 +364,16 @@ bool run_command(const char* word, const char* line) {
     engine_plays_both = engine_plays_both ? 0 : 1;
     // In force mode the main loop would let only one side move, again and again.
     force_mode = 0;
+    give_user_side_to_move();
     choose_move(player_side, 1);
     return true;
   } else if (is("reverse")) {
     toggle(reverse_view);
     show_board();
   } else if (is("switch")) {
-    computer_side = opponent_of[computer_side];
+    // The engine takes over the side to move, which was the user's.
+    give_user_side_to_move();
+    computer_side = player_side;
     player_side = opponent_of[player_side];
     force_mode = 0;
     iteration_depth = 0;
@@ -383,6 +387,7 @@ bool run_command(const char* word, const char* line) {
       // gives it that side.
       player_side = named;
       computer_side = opponent_of[named];
+      if (last_game_index < 0) record_start_side = named;
     } else {
       computer_side = named;
       player_side = opponent_of[named];
@@ -394,6 +399,7 @@ bool run_command(const char* word, const char* line) {
     if (last_game_index >= 1) {
       undo_last_move();
       undo_last_move();
+      give_user_side_to_move();
     }
   } else if (is("get")) {
     read_save_file();
@@ -479,7 +485,15 @@ void command_interpreter() {
     std::memcpy(lowered, word, sizeof lowered);
     lowered[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[0])));
     PackedMove played = 0;
+    // A typed move is always the side to move's; the user then holds that
+    // side, and the engine answers for the other.
+    const int16_t saved_player = player_side, saved_computer = computer_side;
+    give_user_side_to_move();
     const int moved = parse_user_move(lowered, 0, &played);
+    if (!moved) {
+      player_side = saved_player;
+      computer_side = saved_computer;
+    }
     if (moved && played != hint_move) {
       iteration_depth = 0;
       ponder_credit = 0;

@@ -43,6 +43,7 @@ bool king_on(int sq, Side side) { return piece_at[sq] == KING && side_at[sq] == 
 
 void board_editor() {
   save_position(before_edit);
+  const Side to_move = side_on_move();
   show_board();
   print_console_line(".   exit to main");
   print_console_line("#   clear board");
@@ -81,6 +82,8 @@ void board_editor() {
   }
   if (!king_on(4, WHITE)) king_moves[WHITE] = 10;
   if (!king_on(60, BLACK)) king_moves[BLACK] = 10;
+  // The side to move stays the one that was to move before the edit.
+  record_start_side = to_move;
   // Whatever stands on the corners now has not moved in this game.
   for (int16_t& n : corner_moves) n = 0;
   last_game_index = -1;

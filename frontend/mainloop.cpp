@@ -89,7 +89,8 @@ void main_loop() {
     else
       command_interpreter();
     if (quit_requested) return;
-    if (game_over || force_mode) continue;
+    // The engine only ever moves for the side to move.
+    if (game_over || force_mode || computer_side != side_on_move()) continue;
     choose_move(computer_side, 1);
     if (quit_requested) return;
   }

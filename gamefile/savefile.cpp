@@ -10,6 +10,7 @@
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
 #include "frontend/input.h"
@@ -186,6 +187,17 @@ bool read_game(std::FILE* file) {
   return true;
 }
 
+// The file does not say who was to move before its first record line:
+// that follows from who made the last one, or with no record line it is
+// the user, whose turn it was when the game was saved.
+void set_record_start_side() {
+  const int moves = last_game_index + 1;
+  record_start_side = player_side;
+  if (moves == 0) return;
+  const Side to_move = side_on_move();
+  record_start_side = static_cast<int16_t>(moves % 2 == 0 ? to_move : opponent_of[to_move]);
+}
+
 }  // namespace
 
 bool save_game_to(const char* path) {
@@ -224,6 +236,7 @@ int load_game_from(const char* path) {
   for (int16_t& n : corner_moves) n = 0;
   rebuild_board_state();
   infer_record_flags();
+  set_record_start_side();
   iteration_depth = 0;
   return 1;
 }
@@ -236,11 +249,10 @@ void write_save_file() {
 
 void read_save_file() {
   char name[NAME_MAX_LENGTH + 2];
-  if (!ask_file_name(name, sizeof name)) return;
-  const int r = load_game_from(name);
-  if (r < 0) {
-    if (!xboard_mode) std::printf("Invalid game file: %s\n", name);
-    return;
-  }
-  if (r > 0) show_board();
+  // The board is redrawn whatever became of the file; a file that was not
+  // read leaves the game exactly as it was.
+  if (ask_file_name(name, sizeof name) && load_game_from(name) < 0 && !xboard_mode)
+    std::printf("Invalid game file: %s\n", name);
+  iteration_depth = 0;
+  show_board();
 }

@@ -143,8 +143,11 @@ TEST(ForceAndGo, GuiForceAlwaysSetsConsoleForceToggles) {
   EXPECT_EQ(force_mode, 1);
   command("force");
   EXPECT_EQ(force_mode, 0);
+  // At the console too "go" leaves force mode and gives the engine the
+  // side to move.
   command("force");
   EXPECT_TRUE(command("go"));
-  EXPECT_EQ(force_mode, 1);  // the console's go keeps force mode
+  EXPECT_EQ(force_mode, 0);
+  EXPECT_EQ(computer_side, side_on_move());
   xboard_mode = 1;
 }

@@ -1,5 +1,14 @@
 #include "tests/test_support.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "board/book.h"
@@ -28,4 +37,51 @@ std::string square_name(int sq) {
   s += static_cast<char>('a' + sq % 8);
   s += static_cast<char>('1' + sq / 8);
   return s;
+}
+
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                      const std::string& input, int timeout_seconds) {
+  const std::filesystem::path in_path = dir / ".stdin";
+  const std::filesystem::path out_path = dir / ".stdout";
+  {
+    std::ofstream f(in_path, std::ios::binary);
+    f << input;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(121);
+    dup2(in, 0);
+    dup2(out, 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(VELDRANE_EXE));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VELDRANE_EXE, argv.data());
+    _exit(122);
+  }
+  RunResult r;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  std::ifstream out(out_path, std::ios::binary);
+  std::ostringstream text;
+  text << out.rdbuf();
+  r.out = text.str();
+  std::filesystem::remove(in_path);
+  std::filesystem::remove(out_path);
+  return r;
 }

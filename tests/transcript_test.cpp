@@ -15,22 +15,19 @@
 //   exit           the expected exit code (0 when not given)
 //   timeout        seconds before the run counts as hung (default 60)
 // Lines before the first section are comments.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -98,56 +95,6 @@ std::vector<Case> all_cases() {
   std::sort(files.begin(), files.end());
   for (const auto& f : files) cases.push_back(parse_case(f));
   return cases;
-}
-
-struct RunResult {
-  std::string out;
-  int exit_code = -1;
-  bool timed_out = false;
-};
-
-RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
-                      const std::string& input, int timeout_seconds) {
-  const fs::path in_path = dir / ".stdin";
-  const fs::path out_path = dir / ".stdout";
-  {
-    std::ofstream f(in_path, std::ios::binary);
-    f << input;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    const int in = open(in_path.c_str(), O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) _exit(121);
-    dup2(in, 0);
-    dup2(out, 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(VELDRANE_EXE));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(VELDRANE_EXE, argv.data());
-    _exit(122);
-  }
-  RunResult r;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  r.out = read_file(out_path);
-  fs::remove(in_path);
-  fs::remove(out_path);
-  return r;
 }
 
 class Transcript : public ::testing::TestWithParam<Case> {};
