@@ -158,7 +158,7 @@ void choose_book_move() {
     return;
   }
   for (int i = first; i <= last; ++i)
-    if (pack_move(move_list[i].from, move_list[i].to) == choice) move_list[i].score = 0;
+    if (pack_entry(move_list[i]) == choice) move_list[i].score = 0;
   pick_best(first, last);
   // Every generated ordering score is negative: a front entry still
   // below 0 means no line of the book continues this game.

@@ -31,6 +31,8 @@ bool board_invariants_hold(char* why, std::size_t cap) {
     }
     if (s != WHITE && s != BLACK) return fail(why, cap, "bad side code", sq, s);
     if (k < PAWN || k > KING) return fail(why, cap, "bad piece kind", sq, k);
+    // A pawn reaching its last rank has become the piece its move named.
+    if (k == PAWN && (sq < 8 || sq >= 56)) return fail(why, cap, "pawn on a last rank", sq, s);
     const int i = list_index[sq];
     if (i < 0 || i > 15) return fail(why, cap, "list index out of range", sq, i);
     if (piece_squares[s][i] != sq) return fail(why, cap, "list entry does not point back", sq, i);

@@ -82,6 +82,13 @@ inline void check_invariants([[maybe_unused]] const char* where) {
 #endif
 }
 
+// The evaluation counts the pieces before the search. A queen from a
+// promotion is noted as present; a knight, bishop or rook is counted in and
+// out with the move, so that taking the move back restores the count.
+int16_t* under_promotion_total(int kind) {
+  return kind == KNIGHT ? knight_total : kind == BISHOP ? bishop_total : rook_total;
+}
+
 // A pawn on `to` that arrived diagonally on a square that held nothing can
 // only have taken en passant.
 bool was_en_passant(int from, int to, Side captured_side) {
@@ -101,7 +108,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   const Side xside = opponent_of[side];
   ++last_game_index;
   GameRecordEntry& rec = game_record[last_game_index];
-  rec.move = pack_move(from, to);
+  rec.move = pack_entry(entry);
   rec.flags = entry.flags;
   ep_square = -1;
   last_to = static_cast<int16_t>(to);
@@ -171,15 +178,19 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     else if (from - to == 16) ep_square = static_cast<int16_t>(from - 8);
   }
   if (entry.flags & MF_PROMOTE) {
-    material[side] = static_cast<int16_t>(material[side] + 1000);
+    const int kind = promotion_of(entry);
+    material[side] = static_cast<int16_t>(material[side] + piece_value[kind] - piece_value[PAWN]);
     pawn_material[side] = static_cast<int16_t>(pawn_material[side] - 100);
     --pawns_on_file[side][file_of[to]];
-    piece_at[to] = QUEEN;
-    queen_total[side] = 1;
-    // The queen is hashed onto `from` here and moved on to `to` below.
+    piece_at[to] = static_cast<int16_t>(kind);
+    if (kind == QUEEN)
+      queen_total[side] = 1;
+    else
+      ++under_promotion_total(kind)[side];
+    // The new piece is hashed onto `from` here and moved on to `to` below.
     if (hash_enabled) {
       hash_piece(side, PAWN, from);
-      hash_piece(side, QUEEN, from);
+      hash_piece(side, kind, from);
     }
     positional_delta = static_cast<int16_t>(positional_delta - undo.from_score);
   }
@@ -216,12 +227,14 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   square_score[to] = undo.to_score;
 
   if (entry.flags & MF_PROMOTE) {
-    material[side] = static_cast<int16_t>(material[side] - 1000);
+    const int kind = promotion_of(entry);
+    material[side] = static_cast<int16_t>(material[side] - piece_value[kind] + piece_value[PAWN]);
     pawn_material[side] = static_cast<int16_t>(pawn_material[side] + 100);
     ++pawns_on_file[side][file_of[to]];
     piece_at[from] = PAWN;
+    if (kind != QUEEN) --under_promotion_total(kind)[side];
     if (hash_enabled) {
-      hash_piece(side, QUEEN, to);
+      hash_piece(side, kind, to);
       hash_piece(side, PAWN, to);
     }
   }
@@ -267,6 +280,34 @@ void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_
 
 void undo_castling(Side side, Square king_from, Square king_to) { put_back_castled(side, king_from, king_to); }
 
+PieceKind recorded_promotion(const GameRecordEntry& e) {
+  if (!(e.flags & RF_FLAGS_UNKNOWN)) {
+    if (!(e.flags & MF_PROMOTE)) return NO_PIECE;
+    return PROMOTION_KIND[(e.flags & MF_PROMOTION_CODE) >> 8];
+  }
+  return promoted_kind(e.move) != QUEEN ? promoted_kind(e.move) : NO_PIECE;
+}
+
+PromotionTotals save_promotion_totals() {
+  PromotionTotals t;
+  for (int s = 0; s < 2; ++s) {
+    t.knights[s] = knight_total[s];
+    t.bishops[s] = bishop_total[s];
+    t.rooks[s] = rook_total[s];
+    t.queens[s] = queen_total[s];
+  }
+  return t;
+}
+
+void restore_promotion_totals(const PromotionTotals& t) {
+  for (int s = 0; s < 2; ++s) {
+    knight_total[s] = t.knights[s];
+    bishop_total[s] = t.bishops[s];
+    rook_total[s] = t.rooks[s];
+    queen_total[s] = t.queens[s];
+  }
+}
+
 void undo_last_move() {
   if (last_game_index < 0 || last_game_index >= GAME_RECORD_SIZE) return;
   const GameRecordEntry& e = game_record[last_game_index];
@@ -279,8 +320,8 @@ void undo_last_move() {
     undo_castling(mover, static_cast<Square>(from), static_cast<Square>(to));
   } else {
     mover = side_at[to];
-    const bool flags_known = !(e.flags & RF_FLAGS_UNKNOWN);
-    const bool promotion = flags_known && (e.flags & MF_PROMOTE) && piece_at[to] == QUEEN;
+    const PieceKind promoted = recorded_promotion(e);
+    const bool promotion = promoted != NO_PIECE && piece_at[to] == promoted;
     const bool en_passant = was_en_passant(from, to, e.captured_side);
     piece_at[from] = promotion ? PAWN : piece_at[to];
     side_at[from] = mover;
@@ -338,7 +379,7 @@ int infer_record_flags() {
     saved_entries[i] = {game_record[i].captured_kind, game_record[i].captured_side};
   static uint16_t replay_flags[GAME_MOVES_MAX];
   const int16_t saved_last_to = last_to, saved_delta = positional_delta;
-  const int16_t saved_queens[2] = {queen_total[0], queen_total[1]};
+  const PromotionTotals saved_totals = save_promotion_totals();
   const int16_t saved_ply2 = ply_start[2];
   castled[0] = castled[1] = 0;
   king_moves[0] = king_moves[1] = 0;
@@ -356,7 +397,7 @@ int infer_record_flags() {
     ply_start[2] = 0;
     generate_moves(2, side);
     for (int j = ply_start[2]; j < ply_start[3]; ++j) {
-      if (pack_move(move_list[j].from, move_list[j].to) != mv) continue;
+      if (pack_entry(move_list[j]) != mv) continue;
       const MoveEntry entry = move_list[j];
       UndoInfo undo;
       play_move(side, entry, undo);
@@ -387,8 +428,7 @@ int infer_record_flags() {
   last_game_index = static_cast<int16_t>(n - 1);
   last_to = saved_last_to;
   positional_delta = saved_delta;
-  queen_total[0] = saved_queens[0];
-  queen_total[1] = saved_queens[1];
+  restore_promotion_totals(saved_totals);
   ply_start[2] = saved_ply2;
   rebuild_board_state();
   return replayed ? 1 : 0;

@@ -19,13 +19,26 @@ void hash_move_piece(Side side, PieceKind kind, Square from, Square to);
 void undo_castling(Side side, Square king_from, Square king_to);
 // Takes back game_record[last_game_index] ("undo"; "remove" calls it twice).
 // An en-passant capture is recognised from the board and the record; a
-// promotion needs the entry's MF_PROMOTE flag, so a queen whose entry is
-// marked RF_FLAGS_UNKNOWN goes back as a queen.
+// promotion by recorded_promotion, so a queen whose entry is marked
+// RF_FLAGS_UNKNOWN goes back as a queen.
 void undo_last_move();
 
 // Marks a game-record entry whose generation flags are not known (a game
 // read from a file). Move flags never use this bit.
 constexpr uint16_t RF_FLAGS_UNKNOWN = 0x01;
+
+// The kind a recorded move turned its pawn into, NO_PIECE when it promoted
+// nothing or that is not known: without its flags only the promotion code
+// of the move tells, and a queen promotion has none.
+PieceKind recorded_promotion(const GameRecordEntry& e);
+
+// The evaluation's piece counts that promotions change, for callers that
+// play moves they do not take back and must leave those counts as they were.
+struct PromotionTotals {
+  int16_t knights[2], bishops[2], rooks[2], queens[2];
+};
+PromotionTotals save_promotion_totals();
+void restore_promotion_totals(const PromotionTotals& t);
 
 // For a game record read from a file, with the board, castled and
 // king_moves already loaded: recounts corner_moves from the record's moves,

@@ -11,26 +11,28 @@ namespace {
 
 constexpr Square KING_HOME[2] = {4, 60};
 
+// The bonus of a move named by the hash or principal-variation move or by
+// a killer of the ply.
+inline int naming_bonus(PackedMove mv, int ply) {
+  if (mv == order_move) return 2000;
+  if (mv == killer1[ply]) return 60;
+  if (mv == killer2[ply]) return 50;
+  if (mv == killer3[ply]) return 40;
+  if (ply > 2 && mv == killer1[ply - 2]) return 30;
+  return 0;
+}
+
+// Queen promotions appended by the generation under way: when there are
+// any, generate_moves adds their under-promotions.
+int queen_promotions;
+
 // Ordering bonus and flags of one move, written into the next free entry of
 // the ply. Shared by the full generator and add_scored_move.
 inline void append_move(int from, int to, int ply, Side xside) {
   MoveEntry& e = move_list[ply_start[ply + 1]++];
   e.from = static_cast<Square>(from);
   e.to = static_cast<Square>(to);
-  const PackedMove mv = pack_move(from, to);
-  int bonus;
-  if (mv == order_move)
-    bonus = 2000;
-  else if (mv == killer1[ply])
-    bonus = 60;
-  else if (mv == killer2[ply])
-    bonus = 50;
-  else if (mv == killer3[ply])
-    bonus = 40;
-  else if (ply > 2 && mv == killer1[ply - 2])
-    bonus = 30;
-  else
-    bonus = 0;
+  int bonus = naming_bonus(pack_move(from, to), ply);
   uint16_t flags = 0;
   const int mover = piece_at[from];
   if (side_at[to] != NEUTRAL) {
@@ -43,6 +45,7 @@ inline void append_move(int from, int to, int ply, Side xside) {
     if (r == 0 || r == 7) {
       flags |= MF_PROMOTE;
       bonus += 800;
+      ++queen_promotions;
     } else if (r == 1 || r == 6) {
       flags |= MF_PAWN_SEVENTH;
       bonus += 600;
@@ -52,6 +55,35 @@ inline void append_move(int from, int to, int ply, Side xside) {
   }
   e.flags = flags;
   e.score = static_cast<int16_t>(history[from * 64 + to + (xside == WHITE ? 4096 : 0)] + bonus - 20000);
+}
+
+// The knight, rook and bishop promotions, in that order, come below every
+// other move (the lowest of which scores -20000), so that the search stays
+// as it was where they do not matter; one that the hash or principal-
+// variation move or a killer names takes its queen promotion's place with
+// its own bonus. They follow every other move in the list too: the
+// selection of the best move never moves them forward past the others.
+constexpr struct {
+  PieceKind kind;
+  int16_t score;
+} UNDER_PROMOTIONS[3] = {{KNIGHT, -20001}, {ROOK, -20002}, {BISHOP, -20003}};
+
+void append_under_promotions(int ply) {
+  const int end = ply_start[ply + 1];
+  for (int i = ply_start[ply]; i < end; ++i) {
+    const MoveEntry q = move_list[i];
+    if (!(q.flags & MF_PROMOTE)) continue;
+    const int queen_bonus = naming_bonus(pack_entry(q), ply);
+    for (const auto& u : UNDER_PROMOTIONS) {
+      const int code = promotion_code(u.kind);
+      const int bonus = naming_bonus(pack_move(q.from, q.to, code), ply);
+      MoveEntry& e = move_list[ply_start[ply + 1]++];
+      e.from = q.from;
+      e.to = q.to;
+      e.flags = static_cast<uint16_t>(q.flags | (code << 8));
+      e.score = bonus ? static_cast<int16_t>(q.score - queen_bonus + bonus) : u.score;
+    }
+  }
 }
 
 // A generation whose list would not fit behind ply_start[ply] yields no
@@ -79,6 +111,21 @@ inline void append_capture(int from, int to, int kind, int ply) {
   } else {
     e.flags = MF_CAPTURE;
     e.score = static_cast<int16_t>(square_score[to] + piece_value[piece_at[to]] - kind);
+  }
+}
+
+// Castling comes after every other move of the pieces.
+void append_castling(int ply, Side side, Side xside) {
+  if (king_moves[side] != 0 || castled[side] != 0) return;
+  const Square k = piece_squares[side][0];
+  if (k != KING_HOME[side]) return;
+  if (corner_moves[2 * side + 1] == 0 && castling_allowed(side, k, static_cast<Square>(k + 2))) {
+    append_move(k, k + 2, ply, xside);
+    move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
+  }
+  if (corner_moves[2 * side] == 0 && castling_allowed(side, k, static_cast<Square>(k - 2))) {
+    append_move(k, k - 2, ply, xside);
+    move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
   }
 }
 
@@ -143,19 +190,11 @@ void generate_moves(int ply, Side side) {
   if (!list_has_room(ply)) return;
   order_move = hash_move != 0 ? hash_move : pv_hint[ply];
   set_pawn_slice(side);
+  queen_promotions = 0;
   for (int i = non_king_count[side]; i >= 0; --i)
     generate_piece_moves(piece_squares[side][i], ply, side, xside);
-  if (king_moves[side] != 0 || castled[side] != 0) return;
-  const Square k = piece_squares[side][0];
-  if (k != KING_HOME[side]) return;
-  if (corner_moves[2 * side + 1] == 0 && castling_allowed(side, k, static_cast<Square>(k + 2))) {
-    append_move(k, k + 2, ply, xside);
-    move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
-  }
-  if (corner_moves[2 * side] == 0 && castling_allowed(side, k, static_cast<Square>(k - 2))) {
-    append_move(k, k - 2, ply, xside);
-    move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
-  }
+  append_castling(ply, side, xside);
+  if (queen_promotions > 0) append_under_promotions(ply);
 }
 
 void generate_captures(int ply, Side side, Side xside) {

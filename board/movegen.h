@@ -7,12 +7,16 @@
 extern PackedMove order_move;
 
 // More than any position can produce: fifteen queens of 27 moves, the king's
-// eight steps and two castlings. A generation starting later than this
-// before the end of move_list yields no moves.
+// eight steps and two castlings (a pawn's twelve promotions, four kinds on
+// three squares, are fewer than a queen's moves). A generation starting
+// later than this before the end of move_list yields no moves.
 constexpr int MAX_MOVES_PER_POSITION = 448;
 
+// Every promotion comes as four moves: the queen's where the pawn's moves
+// are, the knight's, rook's and bishop's at the end of the list.
 void generate_moves(int ply, Side side);
 void generate_piece_moves(Square square, int ply, Side side, Side xside);
 void add_scored_move(Square from, Square to, int ply, Side xside);
+// Promotions here are to a queen only.
 void generate_captures(int ply, Side side, Side xside);
 int castling_allowed(Side side, Square king_from, Square king_to);

@@ -41,7 +41,7 @@ void perft_command(int depth) {
   const Side xside = opponent_of[side];
   // The tree's moves change these; the position is to be left as it was.
   const int16_t saved_ep = ep_square, saved_last_to = last_to, saved_delta = positional_delta;
-  const int16_t saved_queens[2] = {queen_total[WHITE], queen_total[BLACK]};
+  const PromotionTotals saved_totals = save_promotion_totals();
 
   ply_start[1] = 0;
   generate_moves(1, side);
@@ -56,13 +56,12 @@ void perft_command(int depth) {
     take_back_move(side, e, undo);
     if (!legal) continue;
     total += count;
-    move_to_text(e.from, e.to, 0);
+    entry_to_text(e);
     std::printf("%s: %" PRIu64 "\n", move_text, count);
   }
   std::printf("\nNodes searched: %" PRIu64 "\n", total);
   ep_square = saved_ep;
   last_to = saved_last_to;
   positional_delta = saved_delta;
-  queen_total[WHITE] = saved_queens[WHITE];
-  queen_total[BLACK] = saved_queens[BLACK];
+  restore_promotion_totals(saved_totals);
 }

@@ -7,7 +7,9 @@
 using Square = int16_t;      // 0..63, rank * 8 + file; -1 = no square
 using PieceKind = int16_t;   // NO_PIECE .. KING
 using Side = int16_t;        // WHITE, BLACK, NEUTRAL (empty square)
-using PackedMove = uint16_t; // from * 256 + to; 0 = no move
+// from * 256 + to, with the promotion code (below) in the top two bits;
+// 0 = no move
+using PackedMove = uint16_t;
 
 constexpr PieceKind NO_PIECE = 0;
 constexpr PieceKind PAWN = 1;
@@ -29,6 +31,16 @@ constexpr uint16_t MF_CASTLE = 0x10;
 constexpr uint16_t MF_EN_PASSANT = 0x20;
 constexpr uint16_t MF_FINAL = 0x40;
 constexpr uint16_t MF_PAWN_SEVENTH = 0x80;
+// The promotion code of a promotion move, in bits 8 and 9.
+constexpr uint16_t MF_PROMOTION_CODE = 0x0300;
+
+// The kind a pawn is promoted to, as a two-bit code: 0 the queen (and every
+// move that promotes nothing), 1 knight, 2 bishop, 3 rook. A queen
+// promotion thus keeps the code of its squares.
+constexpr PieceKind PROMOTION_KIND[4] = {QUEEN, KNIGHT, BISHOP, ROOK};
+constexpr int promotion_code(PieceKind kind) {
+  return kind == KNIGHT ? 1 : kind == BISHOP ? 2 : kind == ROOK ? 3 : 0;
+}
 
 struct MoveEntry {
   Square from;
@@ -46,15 +58,27 @@ struct GameRecordEntry {
   Side captured_side;
   int32_t nodes;
   // The move's generation flags, kept in memory only (the save format has no
-  // room for them) so that "undo" can restore promotions and en passant.
+  // room for them; the move keeps the promotion code) so that "undo" can
+  // restore promotions and en passant.
   uint16_t flags;
 };
 
-constexpr PackedMove pack_move(int from, int to) {
-  return static_cast<PackedMove>(from * 256 + to);
+constexpr PackedMove pack_move(int from, int to, int code = 0) {
+  return static_cast<PackedMove>((code << 14) | (from * 256 + to));
 }
-constexpr Square move_from(PackedMove m) { return static_cast<Square>(m >> 8); }
-constexpr Square move_to(PackedMove m) { return static_cast<Square>(m & 0xFF); }
+constexpr Square move_from(PackedMove m) { return static_cast<Square>((m >> 8) & 63); }
+constexpr Square move_to(PackedMove m) { return static_cast<Square>(m & 63); }
+// The kind a pawn becomes should the move be a promotion.
+constexpr PieceKind promoted_kind(PackedMove m) { return PROMOTION_KIND[m >> 14]; }
+
+// The kind a generated move turns its pawn into; NO_PIECE for a move that
+// promotes nothing.
+constexpr PieceKind promotion_of(const MoveEntry& e) {
+  return (e.flags & MF_PROMOTE) ? PROMOTION_KIND[(e.flags & MF_PROMOTION_CODE) >> 8] : NO_PIECE;
+}
+constexpr PackedMove pack_entry(const MoveEntry& e) {
+  return pack_move(e.from, e.to, (e.flags & MF_PROMOTION_CODE) >> 8);
+}
 
 // Capacities.
 constexpr int MAX_PLY = 30;             // per-ply arrays of the search

@@ -24,8 +24,9 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   if (search_quiet) return;
   std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score,
               static_cast<long>(elapsed), static_cast<long>(nodes));
+  LineText line = start_line_text();
   for (int i = 1; i <= 20 && i < MAX_PLY && pv[i] != 0; ++i) {
-    move_to_text(move_from(pv[i]), move_to(pv[i]), 0);
+    line_move_to_text(line, pv[i]);
     std::printf("%s ", move_text);
   }
   std::printf("\n");

@@ -91,7 +91,7 @@ void print_features() {
 void ponder_before_input() {
   std::fflush(stdout);
   interval_start = now_seconds();
-  move_to_text(move_from(hint_move), move_to(hint_move), 0);
+  packed_to_text(hint_move);
   char guess[sizeof move_text];
   std::memcpy(guess, move_text, sizeof guess);
   const int16_t saved_ep = ep_square;

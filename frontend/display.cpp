@@ -78,7 +78,7 @@ void show_help() {
 void show_hint() {
   // Before the engine has predicted a reply there is nothing to suggest.
   if (hint_move == 0) return;
-  move_to_text(move_from(hint_move), move_to(hint_move), 0);
+  packed_to_text(hint_move);
   std::printf("try %s\n", move_text);
 }
 

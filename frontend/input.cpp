@@ -173,13 +173,6 @@ void input_reset(int fd) {
   end_seen = false;
 }
 
-namespace {
-
-bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
-bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
-
-}  // namespace
-
 void read_input_line(char* line, char* word) {
   if (!xboard_mode) std::printf("\nYour move is? ");
   word[0] = 0;
@@ -188,10 +181,6 @@ void read_input_line(char* line, char* word) {
   std::size_t n = std::strlen(line);
   if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
   if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
-  if (n >= 5 && is_file_letter(line[0]) && is_rank_digit(line[1]) && is_file_letter(line[2]) &&
-      is_rank_digit(line[3]) && (line[4] == 'q' || line[4] == 'Q') &&
-      (line[5] == 0 || is_space(line[5])))
-    std::memmove(line + 4, line + 5, n - 4);
   const char* p = line;
   while (is_space(*p)) ++p;
   std::size_t w = 0;

@@ -8,9 +8,8 @@
 constexpr int LINE_BUFFER_SIZE = 256;
 
 // Prints the console prompt, reads a line (both buffers LINE_BUFFER_SIZE)
-// and its first word. An empty word means there is nothing to do. A queen
-// suffix on a coordinate move is dropped (e7e8q becomes e7e8); other
-// promotion letters stay, so that move entry can refuse them.
+// and its first word. An empty word means there is nothing to do. A
+// promotion letter (e7e8n) stays in the word for move entry.
 void read_input_line(char* line, char* word);
 
 // Reads a line of at most cap-1 characters (a longer one is read in pieces),

@@ -8,9 +8,9 @@
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "eval/analysis.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
+#include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "frontend/notation.h"
 #include "search/clock.h"
@@ -52,19 +52,63 @@ void refuse_move(const char* word, int mode) {
 
 // Everything a refused move could change besides what take_back_move restores.
 struct SideState {
-  int16_t ep_square, last_to, positional_delta, queen_total[2];
+  int16_t ep_square, last_to, positional_delta;
+  PromotionTotals totals;
 };
 
-SideState save_side_state() {
-  return {ep_square, last_to, positional_delta, {queen_total[WHITE], queen_total[BLACK]}};
-}
+SideState save_side_state() { return {ep_square, last_to, positional_delta, save_promotion_totals()}; }
 
 void restore_side_state(const SideState& s) {
   ep_square = s.ep_square;
   last_to = s.last_to;
   positional_delta = s.positional_delta;
-  queen_total[WHITE] = s.queen_total[WHITE];
-  queen_total[BLACK] = s.queen_total[BLACK];
+  restore_promotion_totals(s.totals);
+}
+
+PieceKind promotion_letter_kind(char c) {
+  switch (c) {
+    case 'q': case 'Q': return QUEEN;
+    case 'r': case 'R': return ROOK;
+    case 'b': case 'B': return BISHOP;
+    case 'n': case 'N': return KNIGHT;
+    default: return NO_PIECE;
+  }
+}
+
+// A word split into the text of a move's squares and the promotion it
+// names: e7e8n, e8=N and e:d8n name the knight, and so does exd8=N, the
+// capture written as players write a promotion. `kind` is NO_PIECE when
+// the word names none.
+struct MoveWord {
+  char base[LINE_BUFFER_SIZE];
+  PieceKind kind;
+};
+
+MoveWord split_move_word(const char* word) {
+  MoveWord w{};
+  std::size_t n = std::strlen(word);
+  if (n >= LINE_BUFFER_SIZE) n = LINE_BUFFER_SIZE - 1;
+  if (n >= 3) w.kind = promotion_letter_kind(word[n - 1]);
+  if (w.kind != NO_PIECE) {
+    --n;
+    if (word[n - 1] == '=') --n;
+  }
+  std::memcpy(w.base, word, n);
+  w.base[n] = 0;
+  if (w.kind != NO_PIECE && n == 4 && is_file_letter(w.base[0]) && w.base[1] == 'x' &&
+      is_file_letter(w.base[2]) && is_rank_digit(w.base[3]))
+    w.base[1] = ':';
+  return w;
+}
+
+// Whether a generated move's texts, written by move_to_text without a
+// promotion letter, fit the word.
+bool fits(const MoveWord& w, const MoveEntry& e) {
+  const PieceKind promoted = promotion_of(e);
+  const PieceKind wanted = promoted != NO_PIECE && w.kind == NO_PIECE ? QUEEN : w.kind;
+  if (promoted != wanted) return false;
+  return std::strcmp(w.base, move_text) == 0 || std::strcmp(w.base, alt_text) == 0 ||
+         std::strcmp(w.base, short_text) == 0;
 }
 
 }  // namespace
@@ -88,15 +132,7 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
     return 0;
   }
 
-  // A coordinate move with a promotion letter is matched on its squares: a
-  // queen letter means the promotion the generator makes anyway, any other
-  // letter names an under-promotion, which the engine does not play.
-  char squares[5] = {0, 0, 0, 0, 0};
-  char suffix = 0;
-  if (looks_like_move(word) && word[4] != 0) {
-    std::memcpy(squares, word, 4);
-    suffix = (word[4] == 'q' || word[4] == 'Q') ? 'q' : 'u';
-  }
+  const MoveWord split = split_move_word(word);
   const int castling = castling_word(word);
 
   // Move entry generates at ply 2; a stale ply_start[2] must not send the
@@ -108,15 +144,8 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
   for (int i = ply_start[2]; i < ply_start[3]; ++i) {
     const MoveEntry& e = move_list[i];
     const bool castle_entry = (e.flags & MF_CASTLE) != 0;
-    bool hit;
-    if (suffix) {
-      move_to_text(e.from, e.to, 0);
-      hit = std::strcmp(squares, move_text) == 0 && (suffix == 'q' || (e.flags & MF_PROMOTE));
-    } else {
-      move_to_text(e.from, e.to, castle_entry);
-      hit = std::strcmp(word, move_text) == 0 || std::strcmp(word, alt_text) == 0 ||
-            std::strcmp(word, short_text) == 0;
-    }
+    move_to_text(e.from, e.to, castle_entry, NO_PIECE);
+    bool hit = fits(split, e);
     if (castling && castle_entry && (e.to > e.from) == (castling == 1)) hit = true;
     if (hit) {
       ++matches;
@@ -135,7 +164,7 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
   const MoveEntry entry = move_list[match];
   // A king can only be taken when its side was left in check by switching
   // sides; such a move is refused like any other illegal one.
-  if (suffix == 'u' || last_game_index + 1 >= GAME_MOVES_MAX || piece_at[entry.to] == KING) {
+  if (last_game_index + 1 >= GAME_MOVES_MAX || piece_at[entry.to] == KING) {
     refuse_move(word, mode);
     return 0;
   }
@@ -170,7 +199,7 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
   rec.time = static_cast<int16_t>(elapsed > INT16_MAX ? INT16_MAX : elapsed);
   clock_left[player_side] -= elapsed;
   --moves_left[player_side];
-  if (played) *played = pack_move(entry.from, entry.to);
-  move_to_text(entry.from, entry.to, 0);
+  if (played) *played = pack_entry(entry);
+  move_to_text(entry.from, entry.to, 0, promotion_of(entry));
   return 1;
 }

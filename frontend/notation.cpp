@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/state.h"
+#include "frontend/commands.h"
 
 char move_text[8];
 char alt_text[8];
@@ -12,9 +13,24 @@ namespace {
 constexpr char FILE_LETTERS[] = "abcdefgh";
 constexpr char RANK_DIGITS[] = "12345678";
 constexpr char PIECE_LETTERS[] = " pnbrqk";
+
+// The letter a promotion to `kind` is written with, 0 for none.
+char promotion_letter(PieceKind kind) {
+  if (kind < KNIGHT || kind > QUEEN) return 0;
+  if (kind == QUEEN && !xboard_mode) return 0;
+  return PIECE_LETTERS[kind];
+}
+
+void append_letter(char* text, char letter) {
+  const std::size_t n = std::strlen(text);
+  text[n] = letter;
+  text[n + 1] = 0;
+}
+
+bool on_last_rank(Square sq) { return sq < 8 || sq >= 56; }
 }  // namespace
 
-void move_to_text(Square from, Square to, int castling) {
+void move_to_text(Square from, Square to, int castling, PieceKind promoted) {
   if (from < 0 || from > 63 || to < 0 || to > 63) {
     move_text[0] = alt_text[0] = short_text[0] = 0;
     return;
@@ -54,4 +70,38 @@ void move_to_text(Square from, Square to, int castling) {
     short_text[3] = tr;
     short_text[4] = 0;
   }
+
+  if (const char p = promotion_letter(promoted)) {
+    append_letter(move_text, p);
+    append_letter(alt_text, p);
+    append_letter(short_text, p);
+  }
+}
+
+void entry_to_text(const MoveEntry& e) {
+  move_to_text(e.from, e.to, e.flags & MF_CASTLE, promotion_of(e));
+}
+
+void packed_to_text(PackedMove m) {
+  const Square from = move_from(m), to = move_to(m);
+  const bool promotes = piece_at[from] == PAWN && on_last_rank(to);
+  move_to_text(from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
+}
+
+LineText start_line_text() {
+  LineText line{0};
+  for (int sq = 0; sq < 64; ++sq)
+    if (piece_at[sq] == PAWN) line.pawns |= uint64_t{1} << sq;
+  return line;
+}
+
+// A pawn taken en passant stays among the pawns, but no later move of the
+// line starts from its square before another piece has gone there.
+void line_move_to_text(LineText& line, PackedMove m) {
+  const Square from = move_from(m), to = move_to(m);
+  const bool pawn = (line.pawns >> from) & 1;
+  const bool promotes = pawn && on_last_rank(to);
+  move_to_text(from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
+  line.pawns &= ~((uint64_t{1} << from) | (uint64_t{1} << to));
+  if (pawn && !promotes) line.pawns |= uint64_t{1} << to;
 }

@@ -112,6 +112,19 @@ bool within(long v, long lo, long hi) { return v >= lo && v <= hi; }
 bool is16(long v) { return within(v, INT16_MIN, INT16_MAX); }
 bool is32(long v) { return within(v, INT32_MIN, INT32_MAX); }
 
+// A record line's move: from * 256 + to, plus the promotion code times
+// 16384 for a knight, bishop or rook, which only a pawn's step onto the
+// last rank can carry.
+bool valid_move_code(long v) {
+  if (!within(v, 0, 0xFFFF)) return false;
+  const long code = v >> 14, from = (v >> 8) & 63, to = v & 0xFF;
+  if (!within(to, 0, 63) || from == to) return false;
+  if (code == 0) return true;
+  const long rank_step = (to >> 3) - (from >> 3), file_step = (to & 7) - (from & 7);
+  const bool onto_last_rank = (to >> 3 == 7 && rank_step == 1) || (to >> 3 == 0 && rank_step == -1);
+  return onto_last_rank && within(file_step, -1, 1);
+}
+
 // Reads the whole file into the game state; false as soon as anything in
 // it is not what the program writes. The caller puts the old game back.
 bool read_game(std::FILE* file) {
@@ -165,9 +178,7 @@ bool read_game(std::FILE* file) {
     // Blank lines, such as one left at the end by an editor, are harmless.
     if (blank_line(line)) continue;
     if (count >= GAME_MOVES_MAX || !parse_numbers(line, v, 7)) return false;
-    const long from = v[0] >> 8, to = v[0] & 0xFF;
-    if (!within(v[0], 0, 0xFFFF) || !within(from, 0, 63) || !within(to, 0, 63) || from == to)
-      return false;
+    if (!valid_move_code(v[0])) return false;
     if (!is16(v[1]) || !is16(v[2]) || !is32(v[3]) || !is16(v[4])) return false;
     // No game captures a king; a capture leaves a piece on the square.
     if (!within(v[5], NO_PIECE, QUEEN) || !within(v[6], 0, 2)) return false;

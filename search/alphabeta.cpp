@@ -207,7 +207,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       int j = ply + 1;
       for (; j < MAX_PLY - 1 && child_pv[j] != 0; ++j) pv_out[j] = child_pv[j];
       pv_out[j] = 0;
-      pv_out[ply] = pack_move(entry.from, entry.to);
+      pv_out[ply] = pack_entry(entry);
       if (ply == 1) {
         const int16_t new_score = entry.score;
         if (new_score == alpha) {
@@ -227,7 +227,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   }
 
   const MoveEntry& best_entry = move_list[best_index];
-  const PackedMove bm = pack_move(best_entry.from, best_entry.to);
+  const PackedMove bm = pack_entry(best_entry);
   if (hash_enabled && depth > 0 && *rep_out == 0) store_tt(side, depth, best, bm, orig_alpha, beta);
   if (depth <= 0) return best;
   update_history_and_killers(side, ply, depth, best, beta, bm);

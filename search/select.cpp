@@ -192,7 +192,7 @@ int16_t choose_move(Side side, int mode) {
   if (root_score > -9999 && root_repetitions <= 2) {
     UndoInfo undo;
     play_move(side, chosen, undo);
-    move_to_text(chosen.from, chosen.to, chosen.flags & MF_CASTLE);
+    entry_to_text(chosen);
     moved = true;
   } else {
     move_text[0] = 0;

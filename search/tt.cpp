@@ -82,7 +82,10 @@ void store_tt(Side side, int depth, int16_t best, PackedMove best_move, int16_t 
 void update_history_and_killers(Side side, int ply, int depth, int16_t best, int16_t beta,
                                 PackedMove best_move) {
   const int idx = move_from(best_move) * 64 + move_to(best_move) + (side == BLACK ? 4096 : 0);
-  if (history[idx] < 150) {
+  // The slot of a pawn's squares orders its queen promotion; the other
+  // promotions are ordered without history.
+  const bool under_promotion = promoted_kind(best_move) != QUEEN;
+  if (history[idx] < 150 && !under_promotion) {
     // Deep extended nodes could add more than a byte holds.
     const int grown = history[idx] + 2 * depth;
     history[idx] = static_cast<uint8_t>(grown > 255 ? 255 : grown);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/fen.h"
 #include "board/state.h"
 #include "frontend/announce.h"
 #include "frontend/commands.h"
@@ -25,7 +26,7 @@ TEST(ThinkingLine, FieldsAreRightAlignedAndMovesFollow) {
   pv[2] = pack_move(52, 36);
   testing::internal::CaptureStdout();
   print_thinking_line(25, pv, '.');
-  pv[1] = pack_move(52, 60);  // e7e8, a promotion, has no piece letter
+  pv[1] = pack_move(6, 21);
   pv[2] = 0;
   iteration_depth = 12;
   elapsed = 12345;
@@ -33,8 +34,41 @@ TEST(ThinkingLine, FieldsAreRightAlignedAndMovesFollow) {
   print_thinking_line(-9996, pv, '&');
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             " 3.     25    2     1500   e2e4 e7e5 \n"
-            "12&  -9996 12345 123456789   e7e8 \n");
+            "12&  -9996 12345 123456789   g1f3 \n");
   iteration_depth = 0;
+}
+
+// A pawn's move onto the last rank anywhere in the line is written with the
+// letter of its piece; a queen's only in xboard mode. A piece's move from
+// the seventh rank to the eighth is no promotion.
+TEST(ThinkingLine, PromotionsCarryTheirLetter) {
+  const int Q = 0, N = promotion_code(KNIGHT), R = promotion_code(ROOK);
+  const PackedMove line[] = {pack_move(52, 60, N), pack_move(8, 0, Q), pack_move(60, 62),
+                             pack_move(48, 40), pack_move(59, 51), pack_move(53, 61, R),
+                             pack_move(51, 59), pack_move(40, 48), pack_move(48, 56, Q), 0};
+  const struct {
+    bool xboard;
+    const char* moves;
+  } cases[] = {
+      {false, "e7e8n a2a1 e8g8 a7a6 d8d7 f7f8r d7d8 a6a7 a7a8 "},
+      {true, "e7e8n a2a1q e8g8 a7a6 d8d7 f7f8r d7d8 a6a7 a7a8q "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xboard ? "xboard" : "console");
+    fresh_engine();
+    ASSERT_EQ(set_position_from_fen("3r3k/P3PP2/8/8/8/8/p7/K7 w - - 0 1"), 1);
+    xboard_mode = c.xboard;
+    iteration_depth = 1;
+    elapsed = 0;
+    nodes = 1;
+    PackedMove pv[MAX_PLY] = {};
+    for (int i = 0; line[i] != 0; ++i) pv[i + 1] = line[i];
+    testing::internal::CaptureStdout();
+    print_thinking_line(0, pv, '.');
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(" 1.      0    0        1   ") + c.moves + "\n");
+    xboard_mode = 1;
+    iteration_depth = 0;
+  }
 }
 
 TEST(ThinkingLine, AtMostTwentyMoves) {

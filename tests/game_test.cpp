@@ -124,7 +124,7 @@ std::vector<std::string> legal_moves(Side side) {
   generate_moves(2, side);
   std::vector<std::string> candidates;
   for (int i = ply_start[2]; i < ply_start[3]; ++i) {
-    move_to_text(move_list[i].from, move_list[i].to, 0);
+    entry_to_text(move_list[i]);
     candidates.push_back(move_text);
   }
   for (const std::string& t : candidates) {

@@ -100,7 +100,7 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
       play_move(side, e, u);
       ASSERT_EQ(broken_invariant(), "");
       EXPECT_EQ(last_game_index, root.last_game_index + 1);
-      EXPECT_EQ(game_record[last_game_index].move, pack_move(e.from, e.to));
+      EXPECT_EQ(game_record[last_game_index].move, pack_entry(e));
       EXPECT_EQ(game_record[last_game_index].flags, e.flags);
       const BoardCopy after = copy_board();
       if (is_attacked(piece_squares[side][0], xside)) ply_start[3] = ply_start[2];

@@ -51,7 +51,6 @@ TEST(MoveEntry, NotationsAndRefusals) {
     const char* gui;      // xboard output
   };
   const char* after_e4_d5 = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2";
-  const char* promotion = "8/4P3/8/8/8/8/k7/4K3 w - - 0 1";
   const char* castles = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
   const char* two_knights = "rnbqkbnr/pppppppp/8/8/8/5N2/PPP1PPPP/RNBQKB1R w KQkq - 0 1";
   const char* pawns_take = "rnbqkb1r/pppppppp/8/8/8/5n2/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -71,15 +70,10 @@ TEST(MoveEntry, NotationsAndRefusals) {
       {after_e4_d5, "pd5", "e4d5", "", ""},
       {after_e4_d5, "e:d5", "e4d5", "", ""},
       {after_e4_d5, "exd5", "", "", ""},
-      {promotion, "e7e8", "e7e8", "", ""},
-      {promotion, "e7e8q", "e7e8", "", ""},
-      {promotion, "e8", "e7e8", "", ""},
-      {promotion, "pe8", "e7e8", "", ""},
-      {promotion, "e7e8n", "", "Illegal Move!!\n", "Illegal move: e7e8n\n"},
-      {promotion, "e7e8b", "", "Illegal Move!!\n", "Illegal move: e7e8b\n"},
-      {promotion, "e7e8r", "", "Illegal Move!!\n", "Illegal move: e7e8r\n"},
-      {promotion, "e7e8N", "", "Illegal Move!!\n", "Illegal move: e7e8N\n"},
+      // a promotion letter on a move that promotes nothing
       {START, "e2e4n", "", "", "Illegal move: e2e4n\n"},
+      {START, "e2e4q", "", "", "Illegal move: e2e4q\n"},
+      {START, "e4=Q", "", "", ""},
       {castles, "e1g1", "e1g1", "", ""},
       {castles, "ke1g1", "e1g1", "", ""},
       {castles, "o-o", "e1g1", "", ""},
@@ -150,14 +144,14 @@ TEST(MoveEntry, NotationTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + c.to);
-    move_to_text(square_at(c.from), square_at(c.to), c.castling);
+    move_to_text(square_at(c.from), square_at(c.to), c.castling, NO_PIECE);
     EXPECT_STREQ(move_text, c.coordinate);
     EXPECT_STREQ(alt_text, c.alt);
     EXPECT_STREQ(short_text, c.shortform);
   }
   // An en-passant capture lands on an empty square: the non-capture form.
   load_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  move_to_text(square_at("e5"), square_at("d6"), 0);
+  move_to_text(square_at("e5"), square_at("d6"), 0, NO_PIECE);
   EXPECT_STREQ(short_text, "e6");
 }
 

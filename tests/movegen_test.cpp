@@ -2,6 +2,7 @@
 // the conditions of castling.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace {
 
 
 std::string text(const MoveEntry& e) { return square_name(e.from) + square_name(e.to); }
+
+// The squares, and the letter of a knight, bishop or rook promotion.
+std::string kind_text(const MoveEntry& e) {
+  const PieceKind k = promotion_of(e);
+  return text(e) + (k == KNIGHT ? "n" : k == BISHOP ? "b" : k == ROOK ? "r" : "");
+}
 
 std::vector<MoveEntry> full_list(Side side, int ply = 1) {
   if (ply == 1) ply_start[1] = 0;
@@ -95,11 +102,67 @@ TEST(MoveGeneration, FlagsAndBonuses) {
   }
 }
 
-TEST(MoveGeneration, OneMovePerPromotionSquare) {
+// Each promotion square gives four moves: the queen's where the pawn's moves
+// are, with the pawn's bonuses, and after every other move the knight's,
+// rook's and bishop's, below every other score.
+TEST(MoveGeneration, FourMovesPerPromotionSquare) {
   setup("3r4/4P1k1/8/8/8/8/8/4K3 w - - 0 1");
-  int from_e7 = 0;
-  for (const MoveEntry& e : full_list(WHITE)) from_e7 += e.from == square_at("e7");
-  EXPECT_EQ(from_e7, 2);  // e7e8 and e7d8
+  const auto list = full_list(WHITE);
+  struct Expected {
+    const char* move;
+    uint16_t flags;
+    int score;
+  };
+  const uint16_t N = 1 << 8, B = 2 << 8, R = 3 << 8;
+  const Expected expected[] = {
+      {"e7e8", MF_PROMOTE, -20000 + 800},
+      {"e7d8", MF_PROMOTE | MF_CAPTURE, -20000 + 800 + 550 - 1},
+      {"e1f1", 0, -20000}, {"e1e2", 0, -20000}, {"e1d1", 0, -20000},
+      {"e1d2", 0, -20000}, {"e1f2", 0, -20000},
+      {"e7e8n", MF_PROMOTE | N, -20001},
+      {"e7e8r", MF_PROMOTE | R, -20002},
+      {"e7e8b", MF_PROMOTE | B, -20003},
+      {"e7d8n", MF_PROMOTE | MF_CAPTURE | N, -20001},
+      {"e7d8r", MF_PROMOTE | MF_CAPTURE | R, -20002},
+      {"e7d8b", MF_PROMOTE | MF_CAPTURE | B, -20003},
+  };
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(expected[i].move);
+    EXPECT_EQ(kind_text(list[i]), expected[i].move);
+    EXPECT_EQ(list[i].flags, expected[i].flags);
+    EXPECT_EQ(list[i].score, expected[i].score);
+  }
+  // The capture search promotes to a queen only.
+  const auto captures = capture_list(WHITE);
+  ASSERT_EQ(captures.size(), 2u);
+  EXPECT_EQ(kind_text(captures[0]), "e7d8");
+  EXPECT_EQ(kind_text(captures[1]), "e7e8");
+}
+
+// An under-promotion named by the hash move or a killer takes its queen
+// promotion's place with its own bonus.
+TEST(MoveGeneration, NamedUnderPromotionTakesItsQueensPlace) {
+  setup("3r4/4P1k1/8/8/8/8/8/4K3 w - - 0 1");
+  const int ply = 3;
+  ply_start[ply] = 100;
+  killer1[ply] = pack_move(square_at("e7"), square_at("e8"));  // the queen's
+  hash_move = pack_move(square_at("e7"), square_at("e8"), promotion_code(KNIGHT));
+  killer2[ply] = pack_move(square_at("e7"), square_at("d8"), promotion_code(ROOK));
+  generate_moves(ply, WHITE);
+  const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
+  auto score_of = [&list](const char* move) {
+    for (const MoveEntry& e : list)
+      if (kind_text(e) == move) return static_cast<int>(e.score);
+    ADD_FAILURE() << "no move " << move;
+    return 0;
+  };
+  EXPECT_EQ(score_of("e7e8"), -20000 + 800 + 60);
+  EXPECT_EQ(score_of("e7e8n"), -20000 + 800 + 2000);
+  EXPECT_EQ(score_of("e7e8r"), -20002);
+  EXPECT_EQ(score_of("e7d8r"), -20000 + 800 + 550 - 1 + 50);
+  EXPECT_EQ(score_of("e7d8n"), -20001);
+  hash_move = 0;
 }
 
 TEST(MoveGeneration, DoubleStepMakesEnPassantCaptureAvailable) {

@@ -1,5 +1,5 @@
-// Leaf counts of the legal move tree against reference counts (promotions
-// to a queen only, as the engine plays them), and the "perft" command.
+// Leaf counts of the legal move tree against reference counts (every
+// promotion counted, all four kinds), and the "perft" command.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,7 +42,7 @@ std::vector<PerftRow> read_rows() {
       if (header[c] == "name") row.name = cell;
       if (header[c] == "fen") row.fen = cell;
       if (header[c] == "depth") row.depth = std::stoi(cell);
-      if (header[c] == "nodes_queen_only") row.nodes = std::stoull(cell);
+      if (header[c] == "nodes_standard") row.nodes = std::stoull(cell);
     }
     rows.push_back(row);
   }

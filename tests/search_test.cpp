@@ -404,7 +404,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
 // The node total of the bench is the engine's signature: it changes only
 // when the search or the evaluation behaves differently, and a commit that
 // changes it says why.
-constexpr int64_t kBenchSignature = 17202608;
+constexpr int64_t kBenchSignature = 17266317;
 
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();

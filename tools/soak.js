@@ -27,7 +27,7 @@ function randomOpening(seed) {
     const c = new Chess();
     const plies = 2 + Math.floor(r() * 9);
     for (let i = 0; i < plies && !c.isGameOver(); i++) {
-      const moves = c.moves({ verbose: true }).filter(m => !m.promotion || m.promotion === 'q');
+      const moves = c.moves({ verbose: true });
       c.move(moves[Math.floor(r() * moves.length)]);
     }
     if (!c.isGameOver()) return c.fen();
@@ -58,18 +58,19 @@ function referee(index, fen, out, err, code, signal) {
   if (signal || code !== 0) game.faults.push(`engine ended with ${signal || 'code ' + code} ${err.trim()}`);
   const c = new Chess(fen);
   for (const line of out.split('\n')) {
-    const m = /^move ([a-h][1-8])([a-h][1-8])$/.exec(line);
+    // In xboard mode every promotion carries its letter, the queen's too.
+    const m = /^move ([a-h][1-8])([a-h][1-8])([qrbn]?)$/.exec(line);
     if (m) {
       // Drawn by rule (repetition, fifty moves, material) is the engine's
       // own judgement to make; only a move after mate or stalemate is wrong.
       if (c.isCheckmate() || c.isStalemate()) {
-        game.faults.push(`move ${m[1]}${m[2]} after ${c.isCheckmate() ? 'mate' : 'stalemate'}`);
+        game.faults.push(`move ${m[1]}${m[2]}${m[3]} after ${c.isCheckmate() ? 'mate' : 'stalemate'}`);
         break;
       }
       if (c.isDraw() && !game.drawnAt) game.drawnAt = game.moves;
       const legal = c.moves({ verbose: true }).find(x => x.from === m[1] && x.to === m[2] &&
-                                                      (!x.promotion || x.promotion === 'q'));
-      if (!legal) { game.faults.push(`illegal move ${m[1]}${m[2]} in ${c.fen()}`); break; }
+                                                      (x.promotion || '') === m[3]);
+      if (!legal) { game.faults.push(`illegal move ${m[1]}${m[2]}${m[3]} in ${c.fen()}`); break; }
       c.move(legal);
       game.moves++;
     } else if (/^(Veldrane mates!|game is a draw|resign)$/.test(line)) {
