@@ -33,7 +33,8 @@ constexpr uint16_t RF_FLAGS_UNKNOWN = 0x01;
 PieceKind recorded_promotion(const GameRecordEntry& e);
 
 // The evaluation's piece counts that promotions change, for callers that
-// play moves they do not take back and must leave those counts as they were.
+// must leave them as they were: a queen promotion's count stays after the
+// move is taken back, and a replay takes back none of its moves.
 struct PromotionTotals {
   int16_t knights[2], bishops[2], rooks[2], queens[2];
 };

@@ -84,6 +84,10 @@ TEST(Perft, CommandOutput) {
       {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 1, "e1f1: 1\ne1e2: 1\ne1d1: 1\n\nNodes searched: 3\n"},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 1,
        "e5e6: 1\ne5d6: 1\ne1f1: 1\ne1e2: 1\ne1d1: 1\ne1d2: 1\ne1f2: 1\n\nNodes searched: 7\n"},
+      // every promotion with its letter, in xboard mode the queen's too
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", 1,
+       "e7e8q: 1\ne1f1: 1\ne1e2: 1\ne1d1: 1\ne1d2: 1\ne1f2: 1\ne7e8n: 1\ne7e8r: 1\ne7e8b: 1\n"
+       "\nNodes searched: 9\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);

@@ -190,6 +190,25 @@ TEST(HistoryAndKillers, KillerSlotsAndTheRecaptureRule) {
   EXPECT_EQ(pv_hint[4], 0);
 }
 
+// An under-promotion that is best becomes a killer and, as a mate, the hint,
+// with its promotion code; the history slot of its squares, which orders
+// the queen promotion, is left alone.
+TEST(HistoryAndKillers, UnderPromotionKeepsItsCodeAndLeavesTheHistory) {
+  fresh_engine();
+  std::fill(std::begin(history), std::end(history), 0);
+  for (int i = 0; i < MAX_PLY; ++i) killer1[i] = killer2[i] = killer3[i] = pv_hint[i] = 0;
+  last_game_index = -1;
+  const PackedMove queen = pack_move(53, 61), knight = pack_move(53, 61, promotion_code(KNIGHT));
+  update_history_and_killers(WHITE, 3, 4, 9996, 100, knight);
+  EXPECT_EQ(history[53 * 64 + 61], 0);
+  EXPECT_EQ(killer1[3], knight);
+  EXPECT_EQ(pv_hint[3], knight);
+  update_history_and_killers(WHITE, 3, 4, 9996, 100, queen);
+  EXPECT_EQ(history[53 * 64 + 61], 8);
+  EXPECT_EQ(killer1[3], queen);
+  EXPECT_EQ(killer2[3], knight);
+}
+
 // Knight moves out and back: g1f3 g8f6 f3g1 f6g8, repeated.
 void fill_knight_shuffle(int count) {
   const PackedMove cycle[4] = {pack_move(6, 21), pack_move(62, 45), pack_move(21, 6),
