@@ -3,6 +3,7 @@
 #include <array>
 
 #include "board/attack.h"
+#include "board/history.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -100,6 +101,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   const int to = entry.to;
   const Side xside = opponent_of[side];
   ++last_game_index;
+  note_fifty_move_base(entry.from, entry.to);
   GameRecordEntry& rec = game_record[last_game_index];
   rec.move = pack_move(from, to);
   rec.flags = entry.flags;
@@ -113,6 +115,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     int corner, rook_to;
     castling_rook(from, to, corner, rook_to);
     shift_castling_pieces(side, from, to, corner, rook_to, 1);
+    stamp_position_after(side);
     check_invariants("castling");
     return;
   }
@@ -190,6 +193,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
   else if (hash_enabled)
     hash_move_piece(side, piece_at[to], static_cast<Square>(from), static_cast<Square>(to));
+  stamp_position_after(side);
   check_invariants("play_move");
 }
 
@@ -197,6 +201,7 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   const int from = entry.from;
   const int to = entry.to;
   const Side xside = opponent_of[side];
+  restore_fifty_move_base();
   --last_game_index;
   ep_square = -1;
 
@@ -298,6 +303,7 @@ void undo_last_move() {
     if (ct >= 0 && corner_moves[ct] > 0) --corner_moves[ct];
   }
   if (time_control_mode != 0) ++moves_left[mover];
+  restore_fifty_move_base();
   --last_game_index;
   game_over = 0;
   iteration_depth = 0;
@@ -345,6 +351,9 @@ int infer_record_flags() {
   for (int16_t& c : corner_moves) c = 0;
   last_game_index = -1;
   rebuild_board_state();
+  // The replay works out the fifty-move base and the positions passed.
+  last_irreversible = -1;
+  stamp_start_position(WHITE);
 
   bool replayed = true;
   for (int i = 0; i < n && replayed; ++i) {

@@ -159,9 +159,6 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
   }
 
   if (entry.flags & MF_EN_PASSANT) show_board();
-  // A promotion is a pawn move too, though a queen now stands on the square.
-  if ((entry.flags & (MF_CASTLE | MF_CAPTURE | MF_PROMOTE)) || piece_at[entry.to] == PAWN)
-    last_irreversible = last_game_index;
   GameRecordEntry& rec = game_record[last_game_index];
   rec.score = 0;
   rec.depth = 0;
