@@ -27,7 +27,7 @@ void restore_side_effects(const MoveSideEffects& s) {
   queen_total[BLACK] = s.queen_total[BLACK];
 }
 
-bool record_has_room(int moves) { return last_game_index + moves < GAME_RECORD_SIZE - 1; }
+bool record_has_room(int moves) { return last_game_index + moves < GAME_RECORD_SIZE; }
 
 // Whether the entry, played by `side`, leaves its king safe. Taking a king
 // is never a legal move: such a position has no legal play.
