@@ -5,6 +5,7 @@
 
 #include "board/attack.h"
 #include "board/book.h"
+#include "board/history.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
@@ -135,7 +136,7 @@ int set_position_from_fen(const char* fen) {
   side_to_move = to_move;
   record_start_side = to_move;
   last_game_index = -1;
-  last_irreversible = 0;
+  last_irreversible = -1;
   castled[WHITE] = castled[BLACK] = 0;
   const bool white_home = piece_at[4] == KING && side_at[4] == WHITE;
   const bool black_home = piece_at[60] == KING && side_at[60] == BLACK;
@@ -148,6 +149,7 @@ int set_position_from_fen(const char* fen) {
   corner_moves[3] = rights[2] ? 0 : 1;
   iteration_depth = 0;
   ep_square = checked_ep_square(ep_field, to_move);
+  stamp_start_position(to_move);
   // Book lines start from the initial position with an empty record; they
   // do not describe a position set up from outside.
   book_off();

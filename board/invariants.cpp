@@ -66,8 +66,8 @@ bool board_invariants_hold(char* why, std::size_t cap) {
   if (ep_square < -1 || ep_square > 63) return fail(why, cap, "ep_square", ep_square, 0);
   if (last_game_index < -1 || last_game_index >= GAME_RECORD_SIZE)
     return fail(why, cap, "last_game_index", last_game_index, 0);
-  // "undo" leaves last_irreversible alone, so it may lie past the record's end.
-  if (last_irreversible < 0 || last_irreversible >= GAME_RECORD_SIZE)
+  // -1: no capture or pawn move since the game's first position.
+  if (last_irreversible < -1 || last_irreversible > last_game_index)
     return fail(why, cap, "last_irreversible", last_irreversible, last_game_index);
   if (player_side < WHITE || player_side > BLACK || computer_side < WHITE || computer_side > BLACK)
     return fail(why, cap, "side", player_side, computer_side);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "board/attack.h"
+#include "board/history.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -107,6 +108,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   const int to = entry.to;
   const Side xside = opponent_of[side];
   ++last_game_index;
+  note_fifty_move_base(entry.from, entry.to);
   GameRecordEntry& rec = game_record[last_game_index];
   rec.move = pack_entry(entry);
   rec.flags = entry.flags;
@@ -120,6 +122,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     int corner, rook_to;
     castling_rook(from, to, corner, rook_to);
     shift_castling_pieces(side, from, to, corner, rook_to, 1);
+    stamp_position_after(side);
     check_invariants("castling");
     return;
   }
@@ -201,6 +204,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
   else if (hash_enabled)
     hash_move_piece(side, piece_at[to], static_cast<Square>(from), static_cast<Square>(to));
+  stamp_position_after(side);
   check_invariants("play_move");
 }
 
@@ -208,6 +212,7 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   const int from = entry.from;
   const int to = entry.to;
   const Side xside = opponent_of[side];
+  restore_fifty_move_base();
   --last_game_index;
   ep_square = -1;
 
@@ -308,6 +313,17 @@ void restore_promotion_totals(const PromotionTotals& t) {
   }
 }
 
+MoveSideEffects save_side_effects() {
+  return {ep_square, last_to, positional_delta, save_promotion_totals()};
+}
+
+void restore_side_effects(const MoveSideEffects& s) {
+  ep_square = s.ep_square;
+  last_to = s.last_to;
+  positional_delta = s.positional_delta;
+  restore_promotion_totals(s.totals);
+}
+
 void undo_last_move() {
   if (last_game_index < 0 || last_game_index >= GAME_RECORD_SIZE) return;
   const GameRecordEntry& e = game_record[last_game_index];
@@ -339,6 +355,7 @@ void undo_last_move() {
     if (ct >= 0 && corner_moves[ct] > 0) --corner_moves[ct];
   }
   if (time_control_mode != 0) ++moves_left[mover];
+  restore_fifty_move_base();
   --last_game_index;
   game_over = 0;
   iteration_depth = 0;
@@ -386,6 +403,9 @@ int infer_record_flags() {
   for (int16_t& c : corner_moves) c = 0;
   last_game_index = -1;
   rebuild_board_state();
+  // The replay works out the fifty-move base and the positions passed.
+  last_irreversible = -1;
+  stamp_start_position(WHITE);
 
   bool replayed = true;
   for (int i = 0; i < n && replayed; ++i) {

@@ -41,6 +41,16 @@ struct PromotionTotals {
 PromotionTotals save_promotion_totals();
 void restore_promotion_totals(const PromotionTotals& t);
 
+// Everything making and taking back moves changes besides the position
+// itself, for those that try moves outside the search (move entry, perft,
+// the legality tests) and must leave the game exactly as it was.
+struct MoveSideEffects {
+  int16_t ep_square, last_to, positional_delta;
+  PromotionTotals totals;
+};
+MoveSideEffects save_side_effects();
+void restore_side_effects(const MoveSideEffects& s);
+
 // For a game record read from a file, with the board, castled and
 // king_moves already loaded: recounts corner_moves from the record's moves,
 // then replays the record from the initial position. When every move is

@@ -40,8 +40,7 @@ void perft_command(int depth) {
   const Side side = side_on_move();
   const Side xside = opponent_of[side];
   // The tree's moves change these; the position is to be left as it was.
-  const int16_t saved_ep = ep_square, saved_last_to = last_to, saved_delta = positional_delta;
-  const PromotionTotals saved_totals = save_promotion_totals();
+  const MoveSideEffects saved = save_side_effects();
 
   ply_start[1] = 0;
   generate_moves(1, side);
@@ -60,8 +59,5 @@ void perft_command(int depth) {
     std::printf("%s: %" PRIu64 "\n", move_text, count);
   }
   std::printf("\nNodes searched: %" PRIu64 "\n", total);
-  ep_square = saved_ep;
-  last_to = saved_last_to;
-  positional_delta = saved_delta;
-  restore_promotion_totals(saved_totals);
+  restore_side_effects(saved);
 }

@@ -25,6 +25,7 @@ void save_position(PositionSnapshot& s) {
   COPY_ARRAY(s.corner_moves, corner_moves);
   COPY_ARRAY(s.square_score, square_score);
   COPY_ARRAY(s.game_record, game_record);
+  COPY_ARRAY(s.position_history, position_history);
   s.last_game_index = last_game_index;
   s.last_irreversible = last_irreversible;
   s.player_side = player_side;
@@ -55,6 +56,7 @@ void restore_position(const PositionSnapshot& s) {
   COPY_ARRAY(corner_moves, s.corner_moves);
   COPY_ARRAY(square_score, s.square_score);
   COPY_ARRAY(game_record, s.game_record);
+  COPY_ARRAY(position_history, s.position_history);
   last_game_index = s.last_game_index;
   last_irreversible = s.last_irreversible;
   player_side = s.player_side;

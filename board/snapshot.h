@@ -2,6 +2,7 @@
 // game can put everything back exactly as it was.
 #pragma once
 
+#include "board/history.h"
 #include "board/types.h"
 
 struct PositionSnapshot {
@@ -12,6 +13,7 @@ struct PositionSnapshot {
   int16_t ep_square, castled[2], king_moves[2], corner_moves[4];
   int16_t square_score[64];
   GameRecordEntry game_record[GAME_RECORD_SIZE];
+  PositionStamp position_history[GAME_RECORD_SIZE + 1];
   int16_t last_game_index, last_irreversible;
   int16_t player_side, computer_side, side_to_move, record_start_side;
   int16_t time_control_mode, move_overhead;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/book.h"
+#include "board/history.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "frontend/commands.h"
@@ -121,7 +122,7 @@ void recompute_hash_words() {
 
 void reset_game() {
   last_game_index = -1;
-  last_irreversible = 0;
+  last_irreversible = -1;
   castled[WHITE] = castled[BLACK] = 0;
   king_moves[WHITE] = king_moves[BLACK] = 0;
   for (int16_t& c : corner_moves) c = 0;
@@ -168,6 +169,7 @@ void reset_game() {
     }
   show_board();
   rebuild_board_state();
+  stamp_start_position(WHITE);
   interval_start = now_seconds();
   update_elapsed(true);
   load_book();

@@ -9,6 +9,7 @@
 #include "frontend/notation.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -24,16 +25,36 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   if (search_quiet) return;
   std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score,
               static_cast<long>(elapsed), static_cast<long>(nodes));
+  // The line is printed as far as it can be played: not past a mate, nor
+  // on from a move that a stale table entry put there. It starts with a
+  // move of the side searched.
+  const int shown = pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, 20, 2);
   LineText line = start_line_text();
-  for (int i = 1; i <= 20 && i < MAX_PLY && pv[i] != 0; ++i) {
+  for (int i = 1; i <= shown; ++i) {
     line_move_to_text(line, pv[i]);
     std::printf("%s ", move_text);
   }
   std::printf("\n");
 }
 
+namespace {
+
+// A draw by the rules: the protocol's claim for a GUI, the draw and its
+// reason at the console.
+void claim_draw(Verdict verdict) {
+  if (xboard_mode)
+    std::printf("1/2-1/2 {%s}\n", draw_reason(verdict));
+  else
+    std::printf("game is a draw\n%s\n", draw_reason(verdict));
+  force_mode = 1;
+}
+
+}  // namespace
+
 void announce_move() {
   const MoveEntry& best = move_list[0];
+  const bool moved = move_text[0] != 0;
+  const Verdict verdict = static_cast<Verdict>(move_verdict);
   if (!xboard_mode) {
     std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(nodes),
                 static_cast<long>(eval_count), static_cast<long>(tt_hits),
@@ -41,29 +62,32 @@ void announce_move() {
     const long t = elapsed_centis;
     std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", t / 6000, (t % 6000) / 100, t % 100);
     show_board();
-    std::printf("My move is: %s\n\n", move_text);
+    if (moved || !is_draw(verdict)) std::printf("My move is: %s\n\n", move_text);
     if (beep_enabled) std::printf("%c", 7);
   }
   const int16_t s = best.score;
-  if (s < -1500) {
+  const bool mated = !moved && verdict == CHECKMATE;
+  // A draw that holds on the board is claimed, however the search saw it.
+  if (is_draw(verdict)) {
+    if (xboard_mode && moved) std::printf("move %s\n", move_text);
+    claim_draw(verdict);
+  } else if (mated || s < -1500) {
     std::printf("resign\n");
     force_mode = 1;
     return;
-  }
-  if (xboard_mode) std::printf("move %s\n", move_text);
-  if (best.flags & MF_DRAW) {
-    std::printf("game is a draw\n");
-    force_mode = 1;
-  } else if (s == 9998) {
-    std::printf("Veldrane mates!\n");
-    if (!analyze_mode) std::printf("computer mates\n");
-    force_mode = 1;
-  } else if (s < -9000) {
-    std::printf("opponent will soon mate!\n");
-  } else if (s > 9000) {
-    std::printf("Veldrane will soon mate!\n");
+  } else {
+    if (xboard_mode) std::printf("move %s\n", move_text);
+    if (verdict == CHECKMATE) {
+      std::printf("Veldrane mates!\n");
+      if (!analyze_mode) std::printf("computer mates\n");
+      force_mode = 1;
+    } else if (s < -9000) {
+      std::printf("opponent will soon mate!\n");
+    } else if (s > 9000) {
+      std::printf("Veldrane will soon mate!\n");
+    }
   }
   // The side that has just moved is still side_to_move while its move is
   // announced; in both-sides play that is not always computer_side.
-  clock_left[side_to_move] += time_increment;
+  if (moved) clock_left[side_to_move] += time_increment;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/book.h"
+#include "board/history.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
@@ -87,9 +88,10 @@ void board_editor() {
   // Whatever stands on the corners now has not moved in this game.
   for (int16_t& n : corner_moves) n = 0;
   last_game_index = -1;
-  last_irreversible = 0;
+  last_irreversible = -1;
   iteration_depth = 0;
   rebuild_board_state();
+  stamp_start_position(player_side);
   // Book lines start from the initial position, and the game record that
   // they are matched against is now empty: a book move would be played in
   // a position it was never meant for.

@@ -50,21 +50,6 @@ void refuse_move(const char* word, int mode) {
   tell_gui_illegal(word, mode);
 }
 
-// Everything a refused move could change besides what take_back_move restores.
-struct SideState {
-  int16_t ep_square, last_to, positional_delta;
-  PromotionTotals totals;
-};
-
-SideState save_side_state() { return {ep_square, last_to, positional_delta, save_promotion_totals()}; }
-
-void restore_side_state(const SideState& s) {
-  ep_square = s.ep_square;
-  last_to = s.last_to;
-  positional_delta = s.positional_delta;
-  restore_promotion_totals(s.totals);
-}
-
 PieceKind promotion_letter_kind(char c) {
   switch (c) {
     case 'q': case 'Q': return QUEEN;
@@ -169,12 +154,12 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
     return 0;
   }
 
-  const SideState before = save_side_state();
+  const MoveSideEffects before = save_side_effects();
   UndoInfo undo;
   play_move(player_side, entry, undo);
   if (is_attacked(piece_squares[player_side][0], opponent_of[player_side])) {
     take_back_move(player_side, entry, undo);
-    restore_side_state(before);
+    restore_side_effects(before);
     refuse_move(word, mode);
     return 0;
   }
@@ -188,9 +173,6 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
   }
 
   if (entry.flags & MF_EN_PASSANT) show_board();
-  // A promotion is a pawn move too, though a queen now stands on the square.
-  if ((entry.flags & (MF_CASTLE | MF_CAPTURE | MF_PROMOTE)) || piece_at[entry.to] == PAWN)
-    last_irreversible = last_game_index;
   GameRecordEntry& rec = game_record[last_game_index];
   rec.score = 0;
   rec.depth = 0;

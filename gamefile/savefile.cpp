@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/history.h"
 #include "board/makemove.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
@@ -214,7 +215,10 @@ void set_record_start_side() {
 bool save_game_to(const char* path) {
   std::FILE* file = std::fopen(path, "w");
   if (!file) return false;
-  std::fprintf(file, "%d %d %d\n", computer_side + 1, player_side + 1, last_irreversible);
+  // A game without a capture or pawn move is written with 0, as it always
+  // was; loading works the value out from the moves again.
+  std::fprintf(file, "%d %d %d\n", computer_side + 1, player_side + 1,
+               last_irreversible < 0 ? 0 : last_irreversible);
   std::fprintf(file, "%d %d %d %d\n", castled[WHITE], castled[BLACK], king_moves[WHITE],
                king_moves[BLACK]);
   std::fprintf(file, "%d %d\n", time_control_mode, move_overhead);
@@ -246,7 +250,7 @@ int load_game_from(const char* path) {
   // record's moves.
   for (int16_t& n : corner_moves) n = 0;
   rebuild_board_state();
-  infer_record_flags();
+  if (!infer_record_flags()) forget_position_history();
   set_record_start_side();
   iteration_depth = 0;
   return 1;

@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "frontend/announce.h"
 #include "search/clock.h"
+#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -30,12 +31,19 @@ int16_t contempt;
 
 namespace {
 
-// Whether the side to move at each ply of the current path is in check. The
-// stalemate test reads it: check_index cannot tell a check given by a king
-// move (discovered) or by castling, since the king's list index is 0.
-int16_t checked_at[MAX_PLY];
+// Set by a node whose side to move has no legal move and is not in check:
+// its parent marks the move that led there as a draw.
+int16_t stalemated_at[MAX_PLY + 1];
 
 inline int16_t draw_score(Side side) { return side == computer_side ? contempt : -contempt; }
+
+// The score of a node without a legal move: mated when in check (the
+// parent's move then scores 9999 - its ply), else a stalemate, a draw.
+int16_t no_legal_move_score(Side side, int ply, bool checked) {
+  if (checked) return static_cast<int16_t>(ply - 10000);
+  stalemated_at[ply] = 1;
+  return draw_score(side);
+}
 
 // The pieces' value is taken from the current material: piece_material is
 // refreshed only by full evaluations and may describe an earlier position.
@@ -53,10 +61,12 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   const Side xside = opponent_of[side];
   ++nodes;
   *rep_out = 0;
+  stalemated_at[ply] = 0;
 
   if (ply <= iteration_depth + 3 && last_game_index > last_irreversible + 3) {
     *rep_out = repetition_count();
-    if (*rep_out >= 2) {
+    // The root is searched whatever its count: the engine needs a move.
+    if (*rep_out >= 2 && ply > 1) {
       // A position reached by an illegal move (the king left en prise) is no
       // repetition: it is scored as the king capture below.
       if (!is_attacked(piece_squares[xside][0], side)) return 0;
@@ -99,7 +109,6 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
   // At the root last_to is -1: no move led here.
   check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
-  checked_at[ply] = checked;
 
   if (score > 9000 || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
       last_game_index >= GAME_RECORD_SIZE - 1)
@@ -143,7 +152,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   }
   const int first = ply_start[ply];
   const int end = ply_start[ply + 1];
-  if (first == end) return s;
+  if (first == end) return depth > 0 && ply > 1 ? no_legal_move_score(side, ply, checked) : s;
 
   const bool prune = depth <= 0 && ply > iteration_depth + 1 && check_index[ply - 1] == 0 &&
                      bare_king_mode == 0;
@@ -187,10 +196,12 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
         else if (child_rep == 1)
           entry.score = static_cast<int16_t>(v / 2);
         // The draw rules judge legal moves only: a move that leaves the own
-        // king to be taken keeps its losing score.
+        // king to be taken keeps its losing score. A mate stands even on the
+        // hundredth half-move without a capture or pawn move.
         const bool legal = v != ply - (MATE_BASE - 1);
-        if (legal && (child_rep >= 2 || last_game_index - last_irreversible > 99 ||
-                      (entry.score == 9999 - ply && !checked_at[ply + 1]))) {
+        const bool mates = v == 9999 - ply;
+        const bool fifty_moves = last_game_index - last_irreversible >= 100;
+        if (legal && !mates && (child_rep >= 2 || fifty_moves || stalemated_at[ply + 1])) {
           entry.flags |= MF_DRAW | MF_FINAL;
           entry.score = draw_score(side);
         }
@@ -203,6 +214,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
         entry.score = static_cast<int16_t>(entry.score + depth);
       best = entry.score;
       best_index = i;
+      if (ply == 1) root_move_scored = 1;
       if (best > alpha) alpha = best;
       int j = ply + 1;
       for (; j < MAX_PLY - 1 && child_pv[j] != 0; ++j) pv_out[j] = child_pv[j];
@@ -226,6 +238,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     if (stop_search) return static_cast<int16_t>(-saved_score[ply - 1]);
   }
 
+  // Every move tried lost the king, and the king is not in check: without a
+  // legal move among the others too, this is a stalemate.
+  if (depth > 0 && ply > 1 && !checked && best == ply - 10000 &&
+      !list_has_legal_move(side, first, end))
+    best = no_legal_move_score(side, ply, checked);
   const MoveEntry& best_entry = move_list[best_index];
   const PackedMove bm = pack_entry(best_entry);
   if (hash_enabled && depth > 0 && *rep_out == 0) store_tt(side, depth, best, bm, orig_alpha, beta);

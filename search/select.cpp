@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attack.h"
 #include "board/book.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -16,6 +17,7 @@
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/legal.h"
 #include "search/tt.h"
 
 volatile std::sig_atomic_t stop_search;
@@ -32,6 +34,8 @@ int16_t score_margin;
 int16_t window_below = 90;
 int16_t window_above = 90;
 int16_t search_quiet;
+int16_t root_move_scored;
+int16_t move_verdict;
 
 namespace {
 
@@ -42,6 +46,47 @@ int16_t clamp16(int v) {
 }
 
 int root_count() { return ply_start[2] - ply_start[1]; }
+
+bool root_has_legal_move(Side side) { return list_has_legal_move(side, ply_start[1], ply_start[2]); }
+
+bool is_stalemated(Side side) {
+  return !root_has_legal_move(side) && !is_attacked(piece_squares[side][0], opponent_of[side]);
+}
+
+// An interrupt can stop the first iteration before slot 0 has a score; a
+// search of depth 1 then gives it one. It cannot be stopped itself: the
+// clock and the input are not read at depth 1, and a second interrupt
+// ends the program instead.
+void score_a_root_move(Side side) {
+  if (root_move_scored) return;
+  stop_search = 0;
+  iteration_depth = 1;
+  alpha_beta(side, 1, 1, -9000, 9000, root_pv, &root_repetitions);
+}
+
+// Root moves that lose are all below the first window and never replace
+// the first move: when that one is illegal, the best legal move takes its
+// place. Every legal move has its score from the first iteration.
+void bring_legal_move_first(Side side) {
+  if (is_legal_move(side, move_list[ply_start[1]])) return;
+  int best = -1;
+  for (int i = ply_start[1] + 1; i < ply_start[2]; ++i)
+    if (is_legal_move(side, move_list[i]) && (best < 0 || move_list[i].score > move_list[best].score))
+      best = i;
+  if (best < 0) return;
+  const MoveEntry t = move_list[ply_start[1]];
+  move_list[ply_start[1]] = move_list[best];
+  move_list[best] = t;
+}
+
+int16_t draw_score_for(Side side) {
+  return side == computer_side ? contempt : static_cast<int16_t>(-contempt);
+}
+
+// The reply the engine expects, when the line it found gets that far.
+PackedMove expected_reply(Side side) {
+  return legal_line_length(side, root_pv, 2, 2) == 2 ? root_pv[2] : 0;
+}
 
 // The score of root slot 1; a list with a single move has none, which
 // counts as a lost second move, so the only move is played at once.
@@ -90,14 +135,25 @@ void begin_search(Side side, int mode) {
   ply_start[1] = 0;
   generate_moves(1, side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+  root_move_scored = 0;
   if (root_count() == 0) {
     // No move at all: nothing to search, and slot 0 must not offer a stale
     // move from an earlier search.
     move_list[0] = MoveEntry{0, 0, -9999, MF_FINAL};
     stop_search = 1;
+    root_move_scored = 1;
+  } else if (is_stalemated(side)) {
+    // A draw: no search would find a move, nor should it score a mate.
+    move_list[0].score = 0;
+    move_list[0].flags |= MF_DRAW | MF_FINAL;
+    stop_search = 1;
+    root_move_scored = 1;
   } else if (book_lines != nullptr) {
     choose_book_move();
-    if (book_lines != nullptr) stop_search = 1;
+    if (book_lines != nullptr) {
+      stop_search = 1;
+      root_move_scored = 1;
+    }
   }
   nodes = eval_count = tt_hits = next_time_check = 0;
   score_average = 0;
@@ -171,11 +227,10 @@ int16_t choose_move(Side side, int mode) {
   }
   begin_search(side, mode);
   iterate(side);
+  score_a_root_move(side);
+  if (root_count() > 0) bring_legal_move_first(side);
 
   root_score = move_list[0].score;
-  // Below -12000 slot 0 still holds its ordering score: its search never
-  // completed.
-  if (root_repetitions >= 2 || root_score < -12000) move_list[0].flags |= MF_DRAW;
   if (mode == 2) return 0;
   // A line such as "force" or "result" ended the turn during the search:
   // the game goes on without this move (the interpreter clears the flag).
@@ -184,30 +239,33 @@ int16_t choose_move(Side side, int mode) {
     return 0;
   }
 
-  if (book_lines == nullptr) hint_move = root_pv[2];
+  if (book_lines == nullptr) hint_move = expected_reply(side);
   update_elapsed(true);
 
   const MoveEntry chosen = move_list[0];
+  const bool can_move = root_has_legal_move(side);
+  // The position standing for the third time may be claimed before moving;
+  // the engine does so unless its move promises more than a draw.
+  const bool claims_now = can_move && root_repetitions >= 2 && root_score <= draw_score_for(side);
   bool moved = false;
-  if (root_score > -9999 && root_repetitions <= 2) {
+  if (can_move && !claims_now) {
     UndoInfo undo;
     play_move(side, chosen, undo);
     entry_to_text(chosen);
     moved = true;
+    move_verdict = verdict_on_board(opponent_of[side], 2);
   } else {
     move_text[0] = 0;
+    move_verdict = claims_now ? THREEFOLD : is_stalemated(side) ? STALEMATE : CHECKMATE;
   }
   announce_move();
 
-  if (root_score == 9998 || root_score == -9999) {
+  if (move_verdict == CHECKMATE || move_verdict == STALEMATE) {
     game_over = 1;
     hint_move = 0;
   } else if (game_over) {
     hint_move = 0;
   }
-  // A promotion is a pawn move too, though a queen now stands on the square.
-  if (moved && ((chosen.flags & (MF_CASTLE | MF_CAPTURE | MF_PROMOTE)) || piece_at[chosen.to] == PAWN))
-    last_irreversible = last_game_index;
   if (moved) {
     GameRecordEntry& rec = game_record[last_game_index];
     rec.score = root_score;
@@ -220,7 +278,7 @@ int16_t choose_move(Side side, int mode) {
     if (--moves_left[side] == 0) reset_clocks();
   }
 
-  if ((move_list[0].flags & MF_DRAW) && engine_plays_both) quit_requested = 1;
+  if (is_draw(static_cast<Verdict>(move_verdict)) && engine_plays_both) quit_requested = 1;
   if (last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
   side_to_move = opponent_of[side];
   iteration_depth = 0;

@@ -22,6 +22,12 @@ extern int16_t window_above;
 // Set while the bench searches: no clock line, thinking lines or clock
 // readings, so that its node counts depend on the engine alone.
 extern int16_t search_quiet;
+// Whether a root move has got its score in the current search.
+extern int16_t root_move_scored;
+// What the rules say once the engine's turn is over (a Verdict of
+// search/legal.h): about the position after its move, or, when it made
+// none, about the one it was to move in.
+extern int16_t move_verdict;
 
 // mode 1: search, play and announce; 2: ponder search only. Returns 0.
 int16_t choose_move(Side side, int mode);

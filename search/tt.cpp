@@ -1,8 +1,8 @@
 #include "search/tt.h"
 
-#include <cstring>
 #include <new>
 
+#include "board/history.h"
 #include "board/state.h"
 
 TTEntry* tt_table = nullptr;
@@ -109,29 +109,14 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
 }
 
 int16_t repetition_count() {
-  // counter[sq] follows the change of occupancy of sq as the moves since the
-  // last irreversible one are undone; n returns to 0 when they cancel out.
-  int16_t counter[64];
-  std::memset(counter, 0, sizeof counter);
-  int n = 0;
+  int last = last_game_index;
+  if (last >= GAME_RECORD_SIZE) last = GAME_RECORD_SIZE - 1;
+  if (last < 0) return 0;
+  // Positions before the last capture or pawn move cannot come back.
+  const int first = last_irreversible < -1 ? -1 : last_irreversible;
+  const PositionStamp& now = position_history[last + 1];
   int16_t count = 0;
-  int first = last_irreversible + 1;
-  if (first < 0) first = 0;
-  int i = last_game_index;
-  if (i >= GAME_RECORD_SIZE) i = GAME_RECORD_SIZE - 1;
-  for (; i >= first; --i) {
-    const PackedMove m = game_record[i].move;
-    const int f = move_from(m) & 63;
-    const int t = move_to(m) & 63;
-    if (++counter[f] == 0)
-      --n;
-    else
-      ++n;
-    if (--counter[t] == 0)
-      --n;
-    else
-      ++n;
-    if (n == 0) ++count;
-  }
+  for (int i = last - 1; i >= first; --i)
+    if (same_position(position_history[i + 1], now)) ++count;
   return count;
 }

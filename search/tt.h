@@ -43,5 +43,6 @@ void store_tt(Side side, int depth, int16_t best, PackedMove best_move,
               int16_t orig_alpha, int16_t beta);
 void update_history_and_killers(Side side, int ply, int depth, int16_t best,
                                 int16_t beta, PackedMove best_move);
-// Earlier positions since the last irreversible move with the same occupancy.
+// How often the position on the board occurred before since the last
+// capture or pawn move.
 int16_t repetition_count();

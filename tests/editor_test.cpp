@@ -78,7 +78,7 @@ TEST_F(Editor, SetsUpKingAndQueenAgainstKing) {
   EXPECT_EQ(king_moves[BLACK], 5);
   for (int n : corner_moves) EXPECT_EQ(n, 0);
   EXPECT_EQ(last_game_index, -1);
-  EXPECT_EQ(last_irreversible, 0);
+  EXPECT_EQ(last_irreversible, -1);  // no capture or pawn move since
   EXPECT_EQ(iteration_depth, 0);
   // Derived state follows the new board.
   EXPECT_EQ(non_king_count[WHITE], 1);

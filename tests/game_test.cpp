@@ -24,6 +24,7 @@
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"
 #include "frontend/notation.h"
+#include "search/legal.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -181,6 +182,14 @@ TEST(Games, BothSidesGameEndsAndEveryMoveIsLegal) {
   for (size_t i = 0; i < moves.size(); ++i)
     ASSERT_TRUE(play_typed(i % 2 == 0 ? WHITE : BLACK, moves[i]))
         << "half-move " << i << ": " << moves[i];
+  // A draw holds on the board, for the reason given on the next line.
+  const std::string draw = "game is a draw\n";
+  const size_t at = out.find(draw);
+  if (at != std::string::npos) {
+    const size_t from = at + draw.size();
+    const Verdict v = verdict_on_board(moves.size() % 2 == 0 ? WHITE : BLACK, 2);
+    EXPECT_EQ(out.substr(from, out.find('\n', from) - from), draw_reason(v));
+  }
   fs::remove_all(dir);
 }
 
@@ -208,21 +217,29 @@ TEST(Games, XboardGameAnswersEveryMoveWithALegalMove) {
     const std::string pick = ours[(seed >> 16) % ours.size()];
     ASSERT_TRUE(play_typed(WHITE, pick));
     e.send(pick);
+    // The pong comes after the engine's move and any result it claims.
+    const std::string pong = "pong " + std::to_string(turn);
+    e.send("ping " + std::to_string(turn));
     transcript += "> " + pick + "\n";
-    // The engine answers with its move, or with a result instead.
     std::string reply;
-    while (reply.empty() && result.empty()) {
+    for (;;) {
       ASSERT_TRUE(e.read_line(line)) << "no answer to " << pick << "\n" << transcript;
       transcript += line + "\n";
+      if (line == pong) break;
       if (line.rfind("move ", 0) == 0)
         reply = line.substr(5);
-      else if (line == "resign" || line == "game is a draw")
+      else if (line == "resign" || line.rfind("1/2-1/2 {", 0) == 0)
         result = line;
     }
     if (!reply.empty()) {
       ++engine_moves;
       ASSERT_TRUE(play_typed(BLACK, reply)) << "illegal engine move " << reply << "\n" << transcript;
-      if (legal_moves(WHITE).empty()) result = "white has no move";
+      if (result.empty() && legal_moves(WHITE).empty()) result = "white has no move";
+    }
+    // A draw claimed holds on the board, for the reason given.
+    if (result.rfind("1/2-1/2 {", 0) == 0) {
+      const Verdict v = verdict_on_board(reply.empty() ? BLACK : WHITE, 2);
+      EXPECT_EQ(result, std::string("1/2-1/2 {") + draw_reason(v) + "}") << transcript;
     }
   }
   EXPECT_FALSE(result.empty()) << transcript;

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/state.h"
+#include "board/tables.h"
+#include "frontend/commands.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -209,37 +214,85 @@ TEST(HistoryAndKillers, UnderPromotionKeepsItsCodeAndLeavesTheHistory) {
   EXPECT_EQ(killer2[3], knight);
 }
 
-// Knight moves out and back: g1f3 g8f6 f3g1 f6g8, repeated.
-void fill_knight_shuffle(int count) {
-  const PackedMove cycle[4] = {pack_move(6, 21), pack_move(62, 45), pack_move(21, 6),
-                               pack_move(45, 62)};
-  for (int i = 0; i < count; ++i) game_record[i].move = cycle[i % 4];
-  last_game_index = static_cast<int16_t>(count - 1);
+constexpr int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// Plays the coordinate moves of `line`, `side` first, as game moves.
+void play_line(Side side, const char* line) {
+  for (const char* p = line; *p; side = opponent_of[side]) {
+    const PackedMove want = pack_move(sq(p), sq(p + 2));
+    generate_moves(2, side);
+    bool played = false;
+    for (int i = ply_start[2]; i < ply_start[3] && !played; ++i) {
+      if (pack_move(move_list[i].from, move_list[i].to) != want) continue;
+      UndoInfo undo;
+      play_move(side, move_list[i], undo);
+      played = true;
+    }
+    ASSERT_TRUE(played) << p;
+    p += 4;
+    while (*p == ' ') ++p;
+  }
 }
 
-TEST(Repetition, CountsEarlierPositionsWithTheSameOccupancy) {
-  fresh_engine();
-  struct {
-    int moves, last_irreversible, want;
-  } const cases[] = {
-      {8, -1, 2},  // the start position twice before
-      {4, -1, 1},
-      {7, -1, 1},  // knights out: the position after move 3 once before
-      {8, 0, 1},   // the first move is not scanned
-      {8, 3, 1},
-      {8, 4, 0},
-      {3, -1, 0},
+struct RepetitionCase {
+  const char* fen;
+  const char* moves;
+  int want;
+  const char* why;
+};
+
+TEST(Repetition, CountsEarlierOccurrencesOfTheSamePosition) {
+  constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  constexpr const char* kKingAndPawn = "7k/8/7P/6K1/8/8/8/8 w - - 0 1";
+  const RepetitionCase cases[] = {
+      {kStart, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", 2, "the first position twice before"},
+      {kStart, "g1f3 g8f6 f3g1 f6g8", 1, "the first position once before"},
+      {kStart, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1", 1, "the position after the third move"},
+      {kStart, "g1f3 g8f6 f3g1", 0, "nothing yet"},
+      {kStart, "g1f3 g8f6 f3g1 f6g8 e2e4 g8f6 g1f3 f6g8 f3g1", 1, "the one after the pawn move"},
+      // The same pieces on the same squares with the other side to move.
+      {kKingAndPawn, "g5f5 h8g8 f5g5 g8h8 g5f5 h8g8 f5g5 g8h8 g5g4 h8g8 g4f5 g8h8 f5g5", 0,
+       "White to move before, Black now"},
+      {kKingAndPawn, "g5f5 h8g8 f5g5 g8h8 g5f5 h8g8 f5g5 g8h8", 2, "White to move each time"},
+      // Castling rights lost on the way make a different position.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1 a8b8 b1a1 b8a8", 0, "queen-side rights lost"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1 a8b8 b1a1 b8a8 a1b1 a8b8 b1a1 b8a8", 1,
+       "the rights were lost by then"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "a1b1 a8b8 b1a1 b8a8", 1, "no rights at all"},
+      // So does a chance to take en passant, but a double step alone does not.
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4 e8d8 e1d1 d8e8 d1e1", 0, "d4 could take e3"},
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4 e8d8 e1d1 d8e8 d1e1 e8d8 e1d1 d8e8 d1e1", 1,
+       "the chance had passed"},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4 e8d8 e1d1 d8e8 d1e1", 1, "no pawn beside e4"},
+      {"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", "e8d8 e1d1 d8e8 d1e1", 1, "Black moved first"},
   };
-  for (const auto& c : cases) {
-    fill_knight_shuffle(c.moves);
-    last_irreversible = static_cast<int16_t>(c.last_irreversible);
-    EXPECT_EQ(repetition_count(), c.want) << c.moves << " moves after " << c.last_irreversible;
+  for (int hashing = 1; hashing >= 0; --hashing) {
+    for (const RepetitionCase& c : cases) {
+      fresh_engine();
+      load_fen(c.fen);
+      hash_enabled = static_cast<int16_t>(hashing);
+      const Side first = c.fen[std::string(c.fen).find(' ') + 1] == 'w' ? WHITE : BLACK;
+      play_line(first, c.moves);
+      EXPECT_EQ(repetition_count(), c.want) << c.why << (hashing ? "" : ", hashing off");
+      hash_enabled = 1;
+    }
   }
-  // Moves that never cancel out find nothing, however many there are.
-  for (int i = 0; i < 200; ++i) game_record[i].move = pack_move(0, 63);
-  last_game_index = 199;
-  last_irreversible = -1;
-  EXPECT_EQ(repetition_count(), 0);
+}
+
+TEST(Repetition, ThePositionsPassedSurviveATakeBackAndHashingSwitchedOn) {
+  fresh_engine();
+  play_line(WHITE, "g1f3 g8f6 f3g1 f6g8 g1f3");
+  hash_enabled = 0;
+  play_line(BLACK, "g8f6 f3g1");
+  run_command("hash", "hash");
+  play_line(BLACK, "f6g8");
+  EXPECT_EQ(repetition_count(), 2);
+  undo_last_move();
+  undo_last_move();
+  EXPECT_EQ(repetition_count(), 1);  // knights on f3 and f6 once before
+  EXPECT_EQ(last_irreversible, -1);
+  play_line(WHITE, "f3h4 f6g8 h4f3");
+  EXPECT_EQ(repetition_count(), 2);  // knight on f3, Black to move
 }
 
 struct TargetCase {

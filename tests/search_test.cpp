@@ -7,9 +7,11 @@
 #include <string>
 
 #include "board/attack.h"
+#include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
 #include "frontend/announce.h"
@@ -17,6 +19,7 @@
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"
+#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
@@ -59,6 +62,18 @@ void play_game_move(Side side, const char* text) {
 void knight_shuffle(int count) {
   const char* cycle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; i < count; ++i) play_game_move(i % 2 == 0 ? WHITE : BLACK, cycle[i % 4]);
+}
+
+// A record of `count` half-moves since the last capture or pawn move, none
+// of whose positions is known, so that none repeats.
+void quiet_history(int count) {
+  last_irreversible = 10;
+  last_game_index = static_cast<int16_t>(last_irreversible + count);
+  for (int i = 0; i <= last_game_index; ++i) {
+    game_record[i].move = pack_move(0, 63);
+    position_history[i + 1].chances = UNKNOWN_CHANCES;
+    position_history[i + 1].irreversible_before = last_irreversible;
+  }
 }
 
 const MoveEntry* root_entry(const char* text) {
@@ -166,7 +181,7 @@ TEST(Search, NoLegalMoveIsNoMove) {
 
 TEST(Search, TwiceRepeatedPositionIsADraw) {
   fresh_engine();
-  knight_shuffle(12);  // back at the start for the third time
+  knight_shuffle(8);  // back at the start for the third time
   deterministic_search(3);
   const int32_t evals = eval_count;
   const int32_t before = nodes;
@@ -195,6 +210,58 @@ TEST(Search, TwiceRepeatedPositionIsADraw) {
   end_search_settings();
 }
 
+TEST(Search, ThirdOccurrenceAtTheRootIsSearched) {
+  // The position stands for the third time with White to move; a queen up,
+  // the engine does not claim the draw but plays on with a searched move.
+  fresh_engine();
+  load_fen("7k/8/8/8/8/8/8/3QK3 w - - 0 1");
+  const char* cycle[4] = {"d1d2", "h8g8", "d2d1", "g8h8"};
+  for (int i = 0; i < 8; ++i) play_game_move(i % 2 == 0 ? WHITE : BLACK, cycle[i % 4]);
+  computer_side = WHITE;
+  player_side = BLACK;
+  deterministic_search(3);
+  choose_move(WHITE, 1);
+  EXPECT_EQ(root_repetitions, 2);
+  ASSERT_EQ(last_game_index, 8);
+  EXPECT_NE(game_record[8].move, mv("d1d2"));  // that would repeat again
+  EXPECT_GT(root_score, 500);
+  EXPECT_EQ(move_verdict, PLAY_ON);
+  EXPECT_EQ(force_mode, 0);
+  end_search_settings();
+}
+
+TEST(Search, TheRootAlwaysGetsAScoredLegalMove) {
+  // Kxd2 comes first in the root list, but the pawn on e3 forbids it; Kf1
+  // is the one legal move.
+  const struct {
+    const char* fen;
+    int16_t depth;  // 0: as if an interrupt had cut the first iteration short
+    bool lost;      // Kf1 runs into Qf2 mate
+  } cases[] = {
+      {"4k3/8/8/8/8/4p2N/3q4/4K3 w - - 0 1", 0, false},
+      {"4k3/8/8/8/8/4p3/3q4/4K3 w - - 0 1", 0, true},
+      // Below the first window a lost move never replaces the first one.
+      {"4k3/8/8/8/8/4p3/3q4/4K3 w - - 0 1", 3, true},
+  };
+  for (const auto& c : cases) {
+    fresh_engine();
+    load_fen(c.fen);
+    computer_side = WHITE;
+    player_side = BLACK;
+    deterministic_search(c.depth);
+    choose_move(WHITE, 1);
+    SCOPED_TRACE(testing::Message() << c.fen << " depth " << c.depth);
+    ASSERT_EQ(last_game_index, 0);
+    EXPECT_EQ(game_record[0].move, mv("e1f1"));
+    if (c.lost) {
+      EXPECT_EQ(root_score, -9997);
+    } else {
+      EXPECT_GT(root_score, -9000);
+    }
+  }
+  end_search_settings();
+}
+
 TEST(Search, OnceRepeatedPositionIsHalved) {
   // The same root move searched with and without the earlier occurrence of
   // the position it leads to.
@@ -202,7 +269,8 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
   for (int with_history = 0; with_history < 2; ++with_history) {
     fresh_engine();
     knight_shuffle(7);
-    if (!with_history) last_irreversible = last_game_index;
+    // Counting from the first move, the start position was seen once.
+    last_irreversible = static_cast<int16_t>(with_history ? 0 : last_game_index);
     deterministic_search(1);
     prepare_root(BLACK, 1);
     const MoveEntry* back = root_entry("f6g8");
@@ -220,23 +288,70 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
   end_search_settings();
 }
 
-TEST(Search, HalfMoveRuleScoresEveryMoveAsADraw) {
-  for (int after : {99, 98}) {
+TEST(Search, HalfMoveRuleScoresEveryQuietMoveAsADraw) {
+  // From the initial position: 16 pawn moves and 4 knight moves.
+  const struct {
+    int since;
+    bool quiet_moves_draw;
+  } cases[] = {{99, true}, {98, false}, {150, true}};
+  for (const auto& c : cases) {
     fresh_engine();
-    // Moves that never repeat a position, after the last irreversible one.
-    last_irreversible = 10;
-    for (int i = 0; i <= last_irreversible + after; ++i) game_record[i].move = pack_move(0, 63);
-    last_game_index = static_cast<int16_t>(last_irreversible + after);
+    quiet_history(c.since);
     deterministic_search(2);
     search_fixed_depth(WHITE, 2);
+    SCOPED_TRACE(c.since);
+    ASSERT_EQ(ply_start[2] - ply_start[1], 20);
     int draws = 0;
-    for (int i = ply_start[1]; i < ply_start[2]; ++i) draws += (move_list[i].flags & MF_DRAW) ? 1 : 0;
-    SCOPED_TRACE(after);
-    EXPECT_EQ(ply_start[2] - ply_start[1], 20);
-    EXPECT_EQ(draws, after == 99 ? 20 : 0);
-    if (after == 99) {
-      EXPECT_EQ(move_list[0].score, 0);
+    for (int i = ply_start[1]; i < ply_start[2]; ++i) {
+      const MoveEntry& e = move_list[i];
+      // A pawn move starts the count again.
+      const bool quiet = piece_at[e.from] != PAWN;
+      const bool draw = (e.flags & MF_DRAW) != 0;
+      EXPECT_EQ(draw, quiet && c.quiet_moves_draw) << square_name(e.from) << square_name(e.to);
+      draws += draw;
     }
+    EXPECT_EQ(draws, c.quiet_moves_draw ? 4 : 0);
+  }
+  end_search_settings();
+}
+
+struct HundredthMoveCase {
+  const char* fen;
+  Side side;
+  const char* move;
+  int16_t score;
+  Verdict verdict;
+  bool resets;
+};
+
+TEST(Search, EngineMoveOnTheHundredthHalfMove) {
+  const HundredthMoveCase cases[] = {
+      // The pawn move that promotes with check is no draw, and none is claimed.
+      {"8/7P/8/8/8/8/8/k3K3 w - - 0 1", WHITE, "h7h8", 0, PLAY_ON, true},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", WHITE, nullptr, 0, PLAY_ON, true},
+      // A mate on the hundredth half-move is a mate.
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", WHITE, "a1a8", 9998, CHECKMATE, false},
+      // Any other move reaches the hundredth and is claimed.
+      {"8/8/8/4k3/8/8/8/R3K3 w - - 0 1", WHITE, nullptr, 0, FIFTY_MOVES, false},
+  };
+  for (const HundredthMoveCase& c : cases) {
+    fresh_engine();
+    load_fen(c.fen);
+    computer_side = c.side;
+    player_side = opponent_of[c.side];
+    quiet_history(99);
+    deterministic_search(4);
+    choose_move(c.side, 1);
+    SCOPED_TRACE(c.fen);
+    ASSERT_EQ(last_game_index, 10 + 100);
+    if (c.move) {
+      EXPECT_EQ(game_record[last_game_index].move, mv(c.move));
+    }
+    if (c.score) {
+      EXPECT_EQ(root_score, c.score);
+    }
+    EXPECT_EQ(move_verdict, c.verdict);
+    EXPECT_EQ(last_irreversible, c.resets ? last_game_index : 10);
   }
   end_search_settings();
 }
@@ -246,9 +361,7 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
   // squares; with every legal move a draw, none of those may be chosen.
   fresh_engine();
   load_fen("8/1r6/8/2KN4/4k3/8/8/8 b - - 99 163");
-  last_irreversible = 10;
-  for (int i = 0; i <= last_irreversible + 99; ++i) game_record[i].move = pack_move(0, 63);
-  last_game_index = static_cast<int16_t>(last_irreversible + 99);
+  quiet_history(99);
   deterministic_search(2);
   search_fixed_depth(BLACK, 2);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) {
@@ -267,15 +380,28 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
 }
 
 TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
-  // The record says the king stood on d1 twice already (c1-d1, d1-c1,
-  // c1-d1, d1-e1), so stepping to d1 again would repeat that occupancy a
-  // third time; but the rook on d8 now covers d1, so the move is illegal and
-  // must keep its losing score rather than be welcomed as a draw by a side
-  // that is a rook down.
+  // The record says that the position after Kd1 stood twice already (c1-d1,
+  // d1-c1, c1-d1, d1-e1); but the rook on d8 now covers d1, so the move is
+  // illegal and must keep its losing score rather than be welcomed as a
+  // draw by a side that is a rook down.
   fresh_engine();
   load_fen("3r3k/8/8/8/8/8/8/4K3 w - - 0 1");
+  generate_moves(2, WHITE);
+  const MoveEntry* step_entry = nullptr;
+  for (int i = ply_start[2]; i < ply_start[3]; ++i)
+    if (pack_move(move_list[i].from, move_list[i].to) == mv("e1d1")) step_entry = &move_list[i];
+  ASSERT_NE(step_entry, nullptr);
+  const MoveEntry step_move = *step_entry;
+  UndoInfo undo;
+  play_move(WHITE, step_move, undo);
+  const PositionStamp king_on_d1 = position_history[1];
+  take_back_move(WHITE, step_move, undo);
   const char* history[] = {"a2a3", "c1d1", "d1c1", "c1d1", "d1e1"};
-  for (int i = 0; i < 5; ++i) game_record[i].move = mv(history[i]);
+  for (int i = 0; i < 5; ++i) {
+    game_record[i].move = mv(history[i]);
+    position_history[i + 1] = king_on_d1;
+    if (i != 1 && i != 3) position_history[i + 1].chances = UNKNOWN_CHANCES;
+  }
   last_irreversible = 0;
   last_game_index = 4;
   deterministic_search(2);
@@ -291,7 +417,7 @@ TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
 TEST(Search, RepeatedNodeIsNotStored) {
   for (int repeated = 0; repeated < 2; ++repeated) {
     fresh_engine();
-    knight_shuffle(8);  // White to move in the start position, seen once before
+    knight_shuffle(4);  // White to move in the start position, seen once before
     if (!repeated) last_irreversible = last_game_index;
     deterministic_search(1);
     prepare_root(WHITE, 1);
@@ -404,7 +530,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
 // The node total of the bench is the engine's signature: it changes only
 // when the search or the evaluation behaves differently, and a commit that
 // changes it says why.
-constexpr int64_t kBenchSignature = 17266317;
+constexpr int64_t kBenchSignature = 17159655;
 
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();

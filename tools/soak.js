@@ -75,6 +75,16 @@ function referee(index, fen, out, err, code, signal) {
       game.moves++;
     } else if (/^(Veldrane mates!|game is a draw|resign)$/.test(line)) {
       game.end = line;
+    } else if (/^1\/2-1\/2 \{.*\}$/.test(line)) {
+      // A draw claim must hold on the board, for the reason given.
+      game.end = line;
+      const holds = {
+        '1/2-1/2 {Stalemate}': () => c.isStalemate(),
+        '1/2-1/2 {Draw by repetition}': () => c.isThreefoldRepetition(),
+        '1/2-1/2 {50 move rule}': () => c.isDrawByFiftyMoves(),
+        '1/2-1/2 {Insufficient material}': () => c.isInsufficientMaterial(),
+      }[line];
+      if (!holds || !holds()) game.faults.push(`false claim "${line}" in ${c.fen()}`);
     } else if (/^move /.test(line)) {
       game.faults.push(`malformed move line "${line}"`);
     }

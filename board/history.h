@@ -1,0 +1,42 @@
+// The positions a game has passed through, for the repetition test, and the
+// fifty-move count's base before each move, for taking moves back.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// One position of the game: the same stamp means the same position by the
+// rules of chess.
+struct PositionStamp {
+  uint32_t key;   // both hash words, so that one word's collision is no match
+  uint32_t lock;
+  uint16_t chances;  // side to move, castling rights, en-passant capture
+  int16_t irreversible_before;  // last_irreversible before the move was made
+};
+
+// A position whose chances are not known (a game that could not be
+// replayed); it matches no position.
+constexpr uint16_t UNKNOWN_CHANCES = 0xFFFF;
+
+// Entry i + 1 holds the position after game_record[i]; entry 0 the position
+// before the record's first move.
+extern PositionStamp position_history[GAME_RECORD_SIZE + 1];
+
+// The record has been emptied: the board is the game's first position.
+// The side to move is taken again from the first move made, since an
+// edited board does not say whose turn it is.
+void stamp_start_position(Side to_move);
+// Called by play_move once the record entry is taken and before the board
+// changes: keeps the fifty-move base and moves it on a capture or pawn move.
+void note_fifty_move_base(Square from, Square to);
+// Called by play_move after the board has changed.
+void stamp_position_after(Side mover);
+// Called when the last record entry is taken back, before last_game_index
+// goes down.
+void restore_fifty_move_base();
+// For a record whose positions are unknown: no earlier position counts as
+// a repetition, and the fifty-move count starts now.
+void forget_position_history();
+
+bool same_position(const PositionStamp& a, const PositionStamp& b);
