@@ -101,7 +101,7 @@ void exit_step() {
 }
 
 int program_main(int argc, char** argv) {
-  if (!allocate_tt()) return -1;
+  if (!resize_tt(TT_DEFAULT_MEGABYTES)) return -1;
   fill_zobrist();
   response_time = 0;
   time_control_mode = 0;
