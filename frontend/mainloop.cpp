@@ -8,6 +8,7 @@
 
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/searchinput.h"
 #include "gamefile/listing.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -91,6 +92,7 @@ void main_loop() {
     if (quit_requested) return;
     if (game_over || force_mode) continue;
     choose_move(computer_side, 1);
+    end_move_timer();
     if (quit_requested) return;
   }
 }
