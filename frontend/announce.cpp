@@ -22,8 +22,10 @@ void print_clock_line(Side side) {
 
 void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   if (search_quiet) return;
-  std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score,
-              static_cast<long>(elapsed), static_cast<long>(nodes));
+  // A GUI reads the time in centiseconds, the console in seconds.
+  const long time = xboard_mode ? interval_ms() / 10 : elapsed;
+  std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score, time,
+              static_cast<long>(nodes));
   for (int i = 1; i <= 20 && i < MAX_PLY && pv[i] != 0; ++i) {
     move_to_text(move_from(pv[i]), move_to(pv[i]), 0);
     std::printf("%s ", move_text);
@@ -64,5 +66,5 @@ void announce_move() {
   }
   // The side that has just moved is still side_to_move while its move is
   // announced; in both-sides play that is not always computer_side.
-  clock_left[side_to_move] += time_increment;
+  add_increment(side_to_move);
 }
