@@ -8,6 +8,7 @@
 // GUI's clock sets can end the search, and the move comes at that limit.
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -141,28 +142,6 @@ long long address_space_after(Session& s, const std::string& line, int ping) {
 
 constexpr long long MB = 1 << 20;
 
-}  // namespace
-
-TEST(HashSize, MemoryResizesTheTable) {
-  Session s;
-  start_gui_session(s);
-  ASSERT_NE(wait_for(s, "feature memory=1\n"), std::string::npos) << s.out;
-  const long long at_256 = address_space_after(s, "memory 256", 1);
-  const long long at_64 = address_space_after(s, "memory 64", 2);
-  const long long at_1 = address_space_after(s, "memory 1", 3);
-  ASSERT_GT(at_1, 0) << s.out;
-  EXPECT_NEAR(static_cast<double>(at_256 - at_64), 192.0 * MB, 8.0 * MB);
-  EXPECT_NEAR(static_cast<double>(at_64 - at_1), 63.0 * MB, 8.0 * MB);
-  // The engine plays on with its new table.
-  send(s, "sd 4");
-  send(s, kMiddlegame);
-  send(s, "go");
-  EXPECT_NE(wait_for_line(s, "move "), std::string::npos) << s.out;
-  send(s, "quit");
-  EXPECT_EQ(wait_exit(s), 0);
-  finish(s);
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 #define VELDRANE_ADDRESS_LIMITS_WORK 0
 #elif defined(__has_feature)
@@ -173,6 +152,55 @@ TEST(HashSize, MemoryResizesTheTable) {
 #ifndef VELDRANE_ADDRESS_LIMITS_WORK
 #define VELDRANE_ADDRESS_LIMITS_WORK 1
 #endif
+
+// The nodes of a depth-6 search of the middlegame.
+long nodes_at_depth_6(Session& s) {
+  const std::size_t from = s.out.size() > 0 ? s.out.size() - 1 : 0;
+  send(s, "force");
+  send(s, kMiddlegame);
+  send(s, "go");
+  const std::size_t at = wait_for_line(s, " 6.", from);
+  if (at == std::string::npos) return -1;
+  // depth and marker, score, time, then the nodes
+  std::istringstream fields(line_at(s.out, at));
+  std::string depth, score, time;
+  long nodes = -1;
+  fields >> depth >> score >> time >> nodes;
+  return nodes;
+}
+
+}  // namespace
+
+TEST(HashSize, MemoryResizesTheTable) {
+  Session s;
+  start_gui_session(s);
+  ASSERT_NE(wait_for(s, "feature memory=1\n"), std::string::npos) << s.out;
+  send(s, "sd 6");
+  send(s, "st 300");
+  // A 1 MB table overflows in this search, a 64 MB one does not: the same
+  // search counts other nodes, and again the same with the same size.
+  send(s, "memory 1");
+  const long small = nodes_at_depth_6(s);
+  send(s, "memory 64");
+  const long large = nodes_at_depth_6(s);
+  send(s, "memory 1");
+  EXPECT_EQ(nodes_at_depth_6(s), small) << s.out;
+  ASSERT_GT(large, 0) << s.out;
+  EXPECT_NE(large, small) << s.out;
+  // The process holds the table it was given (the sanitizer's allocator
+  // keeps freed memory mapped).
+  if (VELDRANE_ADDRESS_LIMITS_WORK) {
+    const long long at_256 = address_space_after(s, "memory 256", 1);
+    const long long at_64 = address_space_after(s, "memory 64", 2);
+    const long long at_1 = address_space_after(s, "memory 1", 3);
+    ASSERT_GT(at_1, 0) << s.out;
+    EXPECT_NEAR(static_cast<double>(at_256 - at_64), 192.0 * MB, 8.0 * MB);
+    EXPECT_NEAR(static_cast<double>(at_64 - at_1), 63.0 * MB, 8.0 * MB);
+  }
+  send(s, "quit");
+  EXPECT_EQ(wait_exit(s), 0);
+  finish(s);
+}
 
 TEST(HashSize, WithoutTheMemoryATableStaysAsItWas) {
   if (!VELDRANE_ADDRESS_LIMITS_WORK) GTEST_SKIP() << "the sanitizer needs a vast address space";
