@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // The line's first word, as the interpreter will see it.
 void first_word(const char* line, char* word, std::size_t cap) {
@@ -37,7 +39,8 @@ LineEffect examine_pending_lines(const LineRules& rules) {
     first_word(line, word, sizeof word);
     LineEffect effect = effect_of(rules, word);
     if (effect == LineEffect::ANSWERED && rules.answer == nullptr) effect = LineEffect::WAITS;
-    if (effect == LineEffect::MOVE_NOW || effect == LineEffect::ANSWERED) input_drop_examined_line();
+    const bool done_with = effect == LineEffect::MOVE_NOW || effect == LineEffect::ANSWERED;
+    if (done_with) input_drop_examined_line();
     if (effect == LineEffect::ANSWERED) {
       strip_line_end(line);
       rules.answer(line);

@@ -1,7 +1,6 @@
 #include "search/clock.h"
 
 #include <chrono>
-#include <climits>
 
 #include "board/state.h"
 #include "frontend/searchinput.h"
@@ -54,7 +53,9 @@ int32_t increment_carry_ms[2];
 void add_increment(Side side) {
   const int64_t total = static_cast<int64_t>(increment_carry_ms[side]) + time_increment_ms;
   const int64_t clock = clock_left[side] + total / 1000;
-  clock_left[side] = clock > INT32_MAX ? INT32_MAX : clock < INT32_MIN ? INT32_MIN : static_cast<int32_t>(clock);
+  clock_left[side] = clock > INT32_MAX   ? INT32_MAX
+                     : clock < INT32_MIN ? INT32_MIN
+                                         : static_cast<int32_t>(clock);
   increment_carry_ms[side] = static_cast<int32_t>(total % 1000);
 }
 

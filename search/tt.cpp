@@ -46,7 +46,8 @@ bool resize_tt(int32_t megabytes) {
 }
 
 int32_t tt_megabytes() {
-  return static_cast<int32_t>((2 * static_cast<uint64_t>(tt_slots_per_side) * sizeof(TTEntry)) >> 20);
+  const uint64_t bytes = 2 * static_cast<uint64_t>(tt_slots_per_side) * sizeof(TTEntry);
+  return static_cast<int32_t>(bytes >> 20);
 }
 
 void free_tt() {

@@ -211,9 +211,9 @@ TEST(HashSize, WithoutTheMemoryATableStaysAsItWas) {
   for (const char* line : {"xboard", "protover 2", "new", "force"}) send(s, line);
   const long long before = address_space_after(s, "ping 0", 1);
   const long long after = address_space_after(s, "memory 1024", 2);
-  EXPECT_NE(s.out.find("tellusererror Not enough memory for a 1024 MB hash table; it keeps 64 MB\n"),
-            std::string::npos)
-      << s.out;
+  const std::string refusal =
+      "tellusererror Not enough memory for a 1024 MB hash table; it keeps 64 MB\n";
+  EXPECT_NE(s.out.find(refusal), std::string::npos) << s.out;
   EXPECT_EQ(after, before);
   send(s, "sd 4");
   send(s, kMiddlegame);
