@@ -12,7 +12,11 @@ constexpr uint16_t TT_UPPER = 4;
 // and the range a request is kept within.
 constexpr int32_t TT_DEFAULT_MEGABYTES = 64;
 constexpr int32_t TT_MIN_MEGABYTES = 1;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int32_t TT_MAX_MEGABYTES = 16;  // a fuzzing input must not ask for gigabytes
+#else
 constexpr int32_t TT_MAX_MEGABYTES = 65536;
+#endif
 
 struct TTEntry {
   uint32_t lock;
