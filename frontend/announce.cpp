@@ -23,8 +23,10 @@ void print_clock_line(Side side) {
 
 void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   if (search_quiet) return;
-  std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score,
-              static_cast<long>(elapsed), static_cast<long>(nodes));
+  // A GUI reads the time in centiseconds, the console in seconds.
+  const long time = xboard_mode ? interval_ms() / 10 : elapsed;
+  std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score, time,
+              static_cast<long>(nodes));
   // The line is printed as far as it can be played: not past a mate, nor
   // on from a move that a stale table entry put there. It starts with a
   // move of the side searched.
@@ -89,5 +91,5 @@ void announce_move() {
   }
   // The side that has just moved is still side_to_move while its move is
   // announced; in both-sides play that is not always computer_side.
-  if (moved) clock_left[side_to_move] += time_increment;
+  if (moved) add_increment(side_to_move);
 }

@@ -68,6 +68,46 @@ bool scan_long(const char*& p, long& value) {
   return true;
 }
 
+// Reads a decimal number of seconds with an optional fraction ("0.3",
+// "2", ".5") at *p as milliseconds; digits past the third decimal are read
+// and dropped. False when there is no number.
+bool scan_seconds_ms(const char*& p, long long& ms) {
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* q = p;
+  const bool negative = *q == '-';
+  if (*q == '-' || *q == '+') ++q;
+  long long whole = 0, fraction = 0;
+  int scale = 1000;
+  bool digits = false;
+  for (; std::isdigit(static_cast<unsigned char>(*q)); ++q, digits = true)
+    if (whole < 1000000000) whole = whole * 10 + (*q - '0');
+  if (*q == '.') {
+    for (++q; std::isdigit(static_cast<unsigned char>(*q)); ++q, digits = true)
+      if (scale > 1) fraction += (*q - '0') * (scale /= 10);
+  }
+  if (!digits) return false;
+  p = q;
+  ms = (whole * 1000 + fraction) * (negative ? -1 : 1);
+  return true;
+}
+
+// Milliseconds as seconds: "3", "0.3", "1.25".
+void print_seconds(long long ms) {
+  if (ms < 0) {
+    std::printf("-");
+    ms = -ms;
+  }
+  std::printf("%lld", ms / 1000);
+  long long fraction = ms % 1000;
+  if (fraction == 0) return;
+  int width = 3;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --width;
+  }
+  std::printf(".%0*lld", width, fraction);
+}
+
 int32_t clamp32(long long v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -83,6 +123,9 @@ void print_features() {
   std::printf("feature sigterm=0\n");
   std::printf("feature reuse=0\n");
   std::printf("feature analyze=1\n");
+  std::printf("feature ping=1\n");
+  std::printf("feature setboard=1\n");
+  std::printf("feature memory=1\n");
   std::printf("feature done=1\n");
 }
 
@@ -156,33 +199,63 @@ void depth_limit_command(const char* line) {
   max_depth = static_cast<int16_t>(depth < 1 ? 1 : depth > 29 ? 29 : depth);
 }
 
-// The longest the engine may think on its next move so that the GUI's clock
-// never runs out; 0 when the GUI has not told the clocks. The time rules
-// count whole seconds, think at least a second and may grant several times
-// the target, which a short clock cannot pay for. So a move gets at most an
-// equal share of what is left for the moves up to the next time control
-// (with one move to spare), or a thirtieth of it and the increment on a
-// clock for the whole game, never more than half of it; a fixed time per
-// move keeps a tenth in hand.
-int32_t gui_move_limit_ms() {
-  if (!xboard_mode || !gui_clocks_told) return 0;
-  const long long left = gui_own_centis;
-  long long cap;
+// The margin a time limit keeps for the GUI's reading of the reply and for
+// a busy machine: 50 ms and a tenth of the time, at most a second.
+long long time_margin_ms(long long budget_ms) {
+  const long long margin = 50 + budget_ms / 10;
+  return margin < 1000 ? margin : 1000;
+}
+
+// What the GUI's clock can pay for the next move, in milliseconds; false
+// when it sets no limit. The time rules count whole seconds, think at least a
+// second and may grant several times the target, which a short clock cannot
+// pay for. So a move gets at most an equal share of what is left for the
+// moves up to the next time control, with one move to spare, or a
+// thirtieth of it and the increment on a clock for the whole game, never
+// more than half of it. A fixed time per move is that time, and no more
+// than the clock shows when the GUI tells it.
+bool gui_budget_ms(long long& budget) {
+  const long long left = gui_own_centis * 10LL;
   if (time_control_mode == 0) {
-    const long long per_move = response_time * 100LL;
-    cap = (per_move < left ? per_move : left) * 9 / 10;
-  } else {
-    long long share;
-    if (time_control_mode == 1) {
-      const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
-      share = left / (to_go + 1);
-    } else {
-      share = left / 30 + time_increment * 100LL;
-    }
-    cap = share < left / 2 ? share : left / 2;
+    const long long per_move = response_time * 1000LL;
+    budget = gui_clocks_told && left < per_move ? left : per_move;
+    return true;
   }
-  const long long ms = cap * 10 - 50;  // a margin for the GUI's reading of the reply
+  if (!gui_clocks_told) return false;
+  long long share;
+  if (time_control_mode == 1) {
+    const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
+    share = left / (to_go + 1);
+  } else {
+    share = left / 30 + time_increment_ms;
+  }
+  budget = share < left / 2 ? share : left / 2;
+  return true;
+}
+
+}  // namespace
+
+// The longest the engine may think on its next move so that the GUI's clock
+// never runs out; 0 at the console, where the time rules alone decide.
+int32_t gui_move_limit_ms() {
+  long long budget = 0;
+  if (!xboard_mode || !gui_budget_ms(budget)) return 0;
+  const long long ms = budget - time_margin_ms(budget);
   return ms < 50 ? 50 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+namespace {
+
+// "memory N": a transposition table of at most N megabytes, empty. When
+// there is not enough memory the table stays as it was.
+void memory_command(const char* line) {
+  const char* p = rest_of_line(line);
+  long megabytes = 0;
+  if (!scan_long(p, megabytes)) return;
+  const int32_t wanted = clamp32(megabytes);
+  if (resize_tt(wanted)) return;
+  std::printf("%sNot enough memory for a %ld MB hash table; it keeps %d MB\n",
+              xboard_mode ? "tellusererror " : "", megabytes, tt_megabytes());
 }
 
 void ping_command(const char* line) {
@@ -242,27 +315,31 @@ PositionMark mark_position() {
 
 void level_command(const char* line) {
   const char* p = rest_of_line(line);
-  long moves = 0, minutes = 0, seconds = 0, increment = 0;
+  long moves = 0, minutes = 0, seconds = 0;
+  long long increment_ms = 0;
   if (!scan_long(p, moves) || !scan_long(p, minutes)) return;
   if (*p == ':') {
     ++p;
     if (!std::isdigit(static_cast<unsigned char>(*p)) || !scan_long(p, seconds)) seconds = 0;
   }
-  if (!scan_long(p, increment)) increment = 0;
+  if (!scan_seconds_ms(p, increment_ms)) increment_ms = 0;
 
   control_moves = static_cast<int16_t>(clamp32(moves));
   control_minutes = static_cast<int16_t>(clamp32(minutes));
   control_seconds = clamp32(static_cast<long long>(clamp32(minutes)) * 60 + clamp32(seconds));
-  time_increment = clamp32(increment);
+  time_increment_ms = clamp32(increment_ms);
+  time_increment = time_increment_ms / 1000;
   move_overhead = 0;
   time_control_mode = moves == 0 ? 2 : moves <= 1 ? 0 : 1;
   reset_clocks();
-  if (moves == 0 && minutes == 9999 && increment == 9999 && seconds == 0)
+  if (moves == 0 && minutes == 9999 && increment_ms == 9999000 && seconds == 0) {
     std::printf("time control = infinite [wb analysis mode]\n");
-  else
-    std::printf("time control = %d moves in %ld secs %ld increment\n", control_moves,
-                static_cast<long>(time_control_mode != 0 ? control_seconds : control_minutes),
-                static_cast<long>(time_increment));
+    return;
+  }
+  std::printf("time control = %d moves in %ld secs ", control_moves,
+              static_cast<long>(time_control_mode != 0 ? control_seconds : control_minutes));
+  print_seconds(time_increment_ms);
+  std::printf(" increment\n");
 }
 
 void generation_speed_test() {
@@ -439,6 +516,8 @@ bool run_command(const char* word, const char* line) {
     depth_limit_command(line);
   } else if (is("ping")) {
     ping_command(line);
+  } else if (is("memory")) {
+    memory_command(line);
   }
   return false;
 }
@@ -472,11 +551,6 @@ void command_interpreter() {
     read_input_line(line, word);
     if (word[0] == 0) {
       if (input_ended()) quit_requested = 1;
-      continue;
-    }
-    // The "?" that made the engine move at once has done its work.
-    if (move_now_lines > 0 && std::strcmp(word, "?") == 0) {
-      --move_now_lines;
       continue;
     }
     side_to_move = player_side;

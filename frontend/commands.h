@@ -25,5 +25,8 @@ void command_interpreter();
 bool run_command(const char* word, const char* line);
 // The "level" command on a whole line.
 void level_command(const char* line);
+// The longest the engine may think on its next move so that the GUI's clock
+// never runs out, in milliseconds; 0: no such limit.
+int32_t gui_move_limit_ms();
 // The "test" command: move-generation speed.
 void generation_speed_test();

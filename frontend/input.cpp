@@ -1,6 +1,7 @@
 #include "frontend/input.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,8 +20,30 @@ std::size_t head = 0;  // first unread byte
 std::size_t tail = 0;  // one past the last byte read
 bool end_seen = false;
 int input_fd = 0;
+// The examination mark and the start of the line examined last; buffer
+// indices that stay at or after head.
+std::size_t examined = 0;
+std::size_t examined_start = 0;
 
 std::size_t buffered() { return tail - head; }
+
+// Waits until input can be read; false when an interrupt ended the wait.
+// The console interrupt is held back from the test of quit_requested until
+// the wait has begun, which lets it in: an interrupt that comes just before
+// the wait still ends it instead of being lost.
+bool wait_for_input() {
+  sigset_t held, before;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  int ready = -1;
+  if (!quit_requested) {
+    pollfd p{input_fd, POLLIN, 0};
+    ready = ppoll(&p, 1, nullptr, &before);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return ready > 0;
+}
 
 // Reads more input into the buffer. Blocking reads give up when an
 // interrupt has asked the program to quit. Returns false when nothing more
@@ -30,6 +53,8 @@ bool fill(bool block) {
   if (head > 0) {
     std::memmove(buffer, buffer + head, buffered());
     tail -= head;
+    examined = examined > head ? examined - head : 0;
+    examined_start = examined_start > head ? examined_start - head : 0;
     head = 0;
   }
   if (tail == BUFFER_SIZE) return false;
@@ -37,6 +62,9 @@ bool fill(bool block) {
     if (!block) {
       pollfd p{input_fd, POLLIN, 0};
       if (poll(&p, 1, 0) <= 0) return false;
+    } else if (!wait_for_input()) {
+      if (quit_requested) return false;
+      continue;
     }
     const ssize_t n = read(input_fd, buffer + tail, BUFFER_SIZE - tail);
     if (n > 0) {
@@ -153,23 +181,53 @@ bool input_line_waiting() {
   return find_line_end() != nullptr || buffered() == BUFFER_SIZE || (end_seen);
 }
 
-bool input_peek_word(char* word, std::size_t cap) {
-  word[0] = 0;
-  if (cap == 0) return false;
-  std::size_t i = head;
-  while (i < tail && is_blank(buffer[i])) ++i;
+namespace {
+
+// The length of the whole line (or piece of at most `piece` bytes) that
+// starts at the mark; 0 while it is incomplete.
+std::size_t examinable_length(std::size_t piece) {
+  const std::size_t available = tail - examined;
+  const void* nl = std::memchr(buffer + examined, '\n', available);
   std::size_t n = 0;
-  while (i < tail && !is_space(buffer[i])) {
-    if (n + 1 < cap) word[n++] = buffer[i];
-    ++i;
-  }
-  word[n] = 0;
-  return n > 0;
+  if (nl)
+    n = static_cast<std::size_t>(static_cast<const char*>(nl) - (buffer + examined)) + 1;
+  else if (available >= piece || end_seen)
+    n = available;
+  return n < piece ? n : piece;
 }
+
+}  // namespace
+
+bool input_examine_line(char* line, std::size_t cap) {
+  line[0] = 0;
+  if (cap < 2) return false;
+  constexpr std::size_t PIECE = LINE_BUFFER_SIZE - 1;
+  const std::size_t take_max = cap - 1 < PIECE ? cap - 1 : PIECE;
+  if (examined < head) examined = head;
+  if (examinable_length(PIECE) == 0) fill(false);
+  const std::size_t n = examinable_length(PIECE);
+  if (n == 0) return false;
+  const std::size_t copied = n < take_max ? n : take_max;
+  std::memcpy(line, buffer + examined, copied);
+  line[copied] = 0;
+  examined_start = examined;
+  examined += n;
+  return true;
+}
+
+void input_drop_examined_line() {
+  if (examined_start < head || examined_start > examined) return;
+  std::memmove(buffer + examined_start, buffer + examined, tail - examined);
+  tail -= examined - examined_start;
+  examined = examined_start;
+}
+
+void input_rewind_examination() { examined = head; }
 
 void input_reset(int fd) {
   input_fd = fd;
   head = tail = 0;
+  examined = examined_start = 0;
   end_seen = false;
 }
 

@@ -28,8 +28,20 @@ bool input_ended();
 // Without blocking: reads whatever input is waiting and tells whether a
 // whole line (or the end of input) is ready.
 bool input_line_waiting();
-// Without blocking or consuming: copies the first word of the waiting line.
-bool input_peek_word(char* word, std::size_t cap);
+
+// Looking ahead while the engine thinks. The lines stay buffered, in order,
+// for the readers above; a mark keeps how far they have been examined.
+//
+// Without blocking: reads whatever input is waiting and copies the next
+// line past the mark (in the pieces input_read_line would return for a cap
+// of LINE_BUFFER_SIZE, line feed included), then moves the mark past it.
+// False when no whole line lies past the mark. When the buffer is full the
+// rest of the input waits unread until the readers have taken lines.
+bool input_examine_line(char* line, std::size_t cap);
+// Removes the line input_examine_line has just returned from the input.
+void input_drop_examined_line();
+// Moves the mark back to the first waiting line.
+void input_rewind_examination();
 // For tests: reads from this file descriptor instead of standard input and
 // forgets everything buffered.
 void input_reset(int fd);

@@ -8,6 +8,7 @@
 
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/searchinput.h"
 #include "gamefile/listing.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -92,6 +93,7 @@ void main_loop() {
     // The engine only ever moves for the side to move.
     if (game_over || force_mode || computer_side != side_on_move()) continue;
     choose_move(computer_side, 1);
+    end_move_timer();
     if (quit_requested) return;
   }
 }
@@ -102,7 +104,7 @@ void exit_step() {
 }
 
 int program_main(int argc, char** argv) {
-  if (!allocate_tt()) return -1;
+  if (!resize_tt(TT_DEFAULT_MEGABYTES)) return -1;
   fill_zobrist();
   response_time = 0;
   time_control_mode = 0;

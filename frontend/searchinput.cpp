@@ -3,50 +3,48 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <initializer_list>
-
 #include "frontend/commands.h"
 #include "frontend/input.h"
+#include "frontend/pending.h"
+#include "search/clock.h"
 #include "search/select.h"
 
 int16_t search_purpose = SEARCH_FOR_MOVE;
 int16_t stopped_by_input;
 int16_t search_abandoned;
-int16_t move_now_lines;
 
 namespace {
 
 int64_t turn_start_ms;
 int32_t turn_limit_ms;
+// A "?" has arrived, or a line that ends the turn.
+bool move_now_wanted;
+bool turn_end_wanted;
 
-int64_t steady_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The lines that do not wait for the engine's move.
+constexpr LineRule engine_move_lines[] = {
+    {"?", LineEffect::MOVE_NOW},  {"quit", LineEffect::STOPS},  {"exit", LineEffect::STOPS},
+    {"new", LineEffect::STOPS},   {"force", LineEffect::STOPS}, {"result", LineEffect::STOPS},
+};
+constexpr LineRules engine_move_rules{engine_move_lines,
+                                      sizeof engine_move_lines / sizeof engine_move_lines[0],
+                                      nullptr};
 
-bool is_one_of(const char* word, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (std::strcmp(word, n) == 0) return true;
-  return false;
-}
-
-// During the engine's own move only the next line to be handled matters,
-// and only a few words: a line behind others (say a move typed ahead) waits
-// until those have been handled, which is after this search.
 void watch_engine_move() {
-  // Iteration 1 always completes, so that slot 0 holds a searched move.
-  if (iteration_depth < 2) return;
-  char word[16];
-  if (!input_peek_word(word, sizeof word)) return;
-  if (std::strcmp(word, "?") == 0) {
-    ++move_now_lines;
-  } else if (is_one_of(word, {"quit", "exit", "new", "force", "result"})) {
-    search_abandoned = 1;
-  } else {
-    return;
+  switch (examine_pending_lines(engine_move_rules)) {
+    case LineEffect::STOPS:
+      turn_end_wanted = true;
+      break;
+    case LineEffect::MOVE_NOW:
+      move_now_wanted = true;
+      break;
+    default:
+      break;
   }
+  // Iteration 1 always completes, so that slot 0 holds a searched move and
+  // every thinking line a searched score.
+  if (iteration_depth < 2 || !(move_now_wanted || turn_end_wanted)) return;
+  if (turn_end_wanted) search_abandoned = 1;
   stopped_by_input = 1;
   stop_search = 1;
 }
@@ -63,21 +61,33 @@ bool input_is_live() {
 }
 
 void start_move_timer(int32_t limit_ms) {
-  turn_start_ms = steady_ms();
+  turn_start_ms = now_ms();
   turn_limit_ms = limit_ms;
   stopped_by_input = 0;
   search_abandoned = 0;
+  move_now_wanted = turn_end_wanted = false;
+  rewind_pending_lines();
+}
+
+void end_move_timer() {
+  static constexpr LineRule late_lines[] = {{"?", LineEffect::MOVE_NOW}};
+  static constexpr LineRules late_rules{late_lines, 1, nullptr};
+  if (input_is_live()) {
+    rewind_pending_lines();
+    examine_pending_lines(late_rules);
+  }
+  turn_limit_ms = 0;
 }
 
 void watch_input_during_search() {
   // Playing both sides the engine reads no input; an interrupt stops it.
   if (stop_search || engine_plays_both) return;
   if (search_purpose == SEARCH_FOR_MOVE) {
-    if (turn_limit_ms > 0 && iteration_depth > 1 && steady_ms() - turn_start_ms > turn_limit_ms) {
+    if (turn_limit_ms > 0 && iteration_depth > 1 && now_ms() - turn_start_ms > turn_limit_ms) {
       stop_search = 1;
       return;
     }
-    if (input_is_live() && input_line_waiting()) watch_engine_move();
+    if (input_is_live()) watch_engine_move();
     return;
   }
   // Pondering and analysing last only until the user or the GUI says

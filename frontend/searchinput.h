@@ -16,18 +16,23 @@ extern int16_t stopped_by_input;
 // "quit", "exit"): move selection then plays nothing, and the interpreter
 // clears it, giving the move back to the side the engine was playing.
 extern int16_t search_abandoned;
-// "?" lines that stopped an engine search; the interpreter drops them.
-extern int16_t move_now_lines;
 
 // True when standard input is a terminal or a pipe. A file is a script:
 // its lines were all there before any search began, so none of them
 // interrupts one; each is handled in its turn.
 bool input_is_live();
 
-// Called at every clock check of the search: looks, without blocking, for a
-// line on standard input and stops the search when that line asks for it.
-// The line itself stays in the input for the interpreter.
+// Called at every clock check of the search: looks, without blocking, at
+// the lines that have arrived, stops the search when one of them asks for
+// it, and holds the time limit of the engine's move. During the engine's
+// move every line waits for the interpreter, except "?", which is done with
+// once the search has a move, and the lines that end the turn, which stop
+// it at once. Pondering and analysing stop at any line.
 void watch_input_during_search();
+
+// The engine's move has been played or abandoned: a "?" that arrived too
+// late for its search was meant for it all the same and is dropped.
+void end_move_timer();
 
 // The engine's turn starts now; limit_ms > 0 is the longest it may think,
 // from the GUI's clock, before the search is stopped after its first

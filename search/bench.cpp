@@ -42,7 +42,6 @@ constexpr BenchPosition bench_positions[] = {
 struct SearchState {
   MoveEntry move_list[MOVE_LIST_SIZE];
   int16_t ply_start[MAX_PLY + 1];
-  TTEntry tt[TT_ENTRIES];
   uint8_t history[8192];
   PackedMove killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY], pv_hint[MAX_PLY];
   PackedMove root_pv[MAX_PLY];
@@ -62,6 +61,13 @@ struct SearchState {
 PositionSnapshot game_snapshot;
 SearchState search_snapshot;
 
+// The bench searches with a table of its own, of the size its node total
+// was fixed with, so that the total does not depend on the game's table
+// size and the game's table is left as it was.
+constexpr uint32_t BENCH_TT_SLOTS_PER_SIDE = 2048;
+TTEntry bench_entries[2 * BENCH_TT_SLOTS_PER_SIDE];
+TTStore bench_table{bench_entries, BENCH_TT_SLOTS_PER_SIDE, 0};
+
 template <typename T, std::size_t N>
 void copy(T (&dst)[N], const T (&src)[N]) {
   std::memcpy(dst, src, sizeof dst);
@@ -70,7 +76,6 @@ void copy(T (&dst)[N], const T (&src)[N]) {
 void save_search_state(SearchState& s) {
   copy(s.move_list, move_list);
   copy(s.ply_start, ply_start);
-  if (tt_table) std::memcpy(s.tt, tt_table, sizeof s.tt);
   copy(s.history, history);
   copy(s.killer1, killer1);
   copy(s.killer2, killer2);
@@ -115,7 +120,6 @@ void save_search_state(SearchState& s) {
 void restore_search_state(const SearchState& s) {
   copy(move_list, s.move_list);
   copy(ply_start, s.ply_start);
-  if (tt_table) std::memcpy(tt_table, s.tt, sizeof s.tt);
   copy(history, s.history);
   copy(killer1, s.killer1);
   copy(killer2, s.killer2);
@@ -188,6 +192,7 @@ int64_t run_bench() {
   using namespace std::chrono;
   save_position(game_snapshot);
   save_search_state(search_snapshot);
+  const TTStore game_table = swap_tt(bench_table);
 
   int64_t total = 0;
   const auto start = steady_clock::now();
@@ -203,6 +208,7 @@ int64_t run_bench() {
   long ms = static_cast<long>(duration_cast<milliseconds>(steady_clock::now() - start).count());
   if (ms < 1) ms = 1;
 
+  bench_table = swap_tt(game_table);
   restore_search_state(search_snapshot);
   restore_position(game_snapshot);
   std::printf("bench: nodes %lld time_ms %ld nps %lld\n", static_cast<long long>(total), ms,

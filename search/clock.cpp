@@ -13,11 +13,13 @@ int16_t control_moves;
 int16_t control_minutes;
 int32_t control_seconds;
 int32_t time_increment;
+int32_t time_increment_ms;
 int16_t move_overhead;
 
 int32_t clock_left[2];
 int16_t moves_left[2];
 int64_t interval_start;
+int64_t interval_start_ms;
 int32_t elapsed;
 int32_t last_elapsed;
 int32_t next_time_check;
@@ -32,7 +34,33 @@ int64_t now_seconds() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int32_t interval_ms() {
+  const int64_t ms = now_ms() - interval_start_ms;
+  return ms < 0 ? 0 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+namespace {
+
+int32_t increment_carry_ms[2];
+
+}  // namespace
+
+void add_increment(Side side) {
+  const int64_t total = static_cast<int64_t>(increment_carry_ms[side]) + time_increment_ms;
+  const int64_t clock = clock_left[side] + total / 1000;
+  clock_left[side] = clock > INT32_MAX   ? INT32_MAX
+                     : clock < INT32_MIN ? INT32_MIN
+                                         : static_cast<int32_t>(clock);
+  increment_carry_ms[side] = static_cast<int32_t>(total % 1000);
+}
+
 void reset_clocks() {
+  increment_carry_ms[WHITE] = increment_carry_ms[BLACK] = 0;
   for (int s = 0; s < 2; ++s) {
     if (time_control_mode != 0) {
       moves_left[s] = control_moves;
@@ -61,6 +89,7 @@ static void read_clock(bool restart) {
   last_elapsed = elapsed;
   if (restart) {
     interval_start = now_seconds();
+    interval_start_ms = now_ms();
     last_elapsed = 0;
   }
   elapsed_centis = elapsed * 100;

@@ -12,12 +12,18 @@ extern int16_t control_minutes;
 // Length of a period in seconds: control_minutes * 60 unless a "level"
 // line gave minutes and seconds.
 extern int32_t control_seconds;
+// The increment in whole seconds, and as the time control gave it, in
+// milliseconds (a GUI may give a fraction of a second).
 extern int32_t time_increment;
+extern int32_t time_increment_ms;
 extern int16_t move_overhead;
 
 extern int32_t clock_left[2];  // seconds left per side
 extern int16_t moves_left[2];
 extern int64_t interval_start;
+// The same start on a millisecond clock, for what must be finer than the
+// whole seconds of the time rules.
+extern int64_t interval_start_ms;
 extern int32_t elapsed;
 extern int32_t last_elapsed;
 extern int32_t next_time_check;
@@ -33,6 +39,13 @@ constexpr int32_t TIME_TARGET_MAX = 100000000;
 
 // Wall-clock time in whole seconds.
 int64_t now_seconds();
+// A steady clock in milliseconds.
+int64_t now_ms();
+// Milliseconds since the start of the current timing interval.
+int32_t interval_ms();
+// Adds the increment to the side's clock; the fractions of a second are
+// carried over to its next increment.
+void add_increment(Side side);
 void reset_clocks();
 void update_elapsed(bool restart);
 // The search's clock reading, done when nodes > next_time_check.

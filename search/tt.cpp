@@ -1,11 +1,15 @@
 #include "search/tt.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "board/history.h"
 #include "board/state.h"
 
 TTEntry* tt_table = nullptr;
+uint32_t tt_slots_per_side = 0;
+uint16_t tt_generation = 0;
 int16_t hash_enabled = 1;
 PackedMove hash_move;
 int32_t tt_hits;
@@ -16,37 +20,76 @@ PackedMove killer2[MAX_PLY];
 PackedMove killer3[MAX_PLY];
 PackedMove pv_hint[MAX_PLY];
 
-bool allocate_tt() {
-  tt_table = new (std::nothrow) TTEntry[TT_ENTRIES]();
-  return tt_table != nullptr;
-}
-
-void free_tt() {
-  delete[] tt_table;
-  tt_table = nullptr;
-}
-
-void clear_tt() {
-  if (!hash_enabled || !tt_table) return;
-  for (int i = 0; i < TT_ENTRIES; ++i) {
-    tt_table[i].lock = 0;
-    tt_table[i].depth = 0;
-  }
-}
-
 namespace {
 
-// The hash words leave out the side to move, so each side has its own half.
-inline TTEntry& slot_of(Side side) {
-  return tt_table[(position_key & (TT_SLOTS_PER_SIDE - 1)) + (side == BLACK ? TT_SLOTS_PER_SIDE : 0)];
+// The slots per side of a table of at most `megabytes`.
+uint32_t slots_for(int32_t megabytes) {
+  const uint64_t entries = (static_cast<uint64_t>(megabytes) << 20) / sizeof(TTEntry);
+  uint64_t slots = 1;
+  while (slots * 4 <= entries) slots *= 2;
+  return static_cast<uint32_t>(slots);
 }
 
 }  // namespace
 
+bool resize_tt(int32_t megabytes) {
+  if (megabytes < TT_MIN_MEGABYTES) megabytes = TT_MIN_MEGABYTES;
+  if (megabytes > TT_MAX_MEGABYTES) megabytes = TT_MAX_MEGABYTES;
+  const uint32_t slots = slots_for(megabytes);
+  // Zeroed memory from calloc costs nothing until a page is written, so a
+  // large table is quick to get and keeps the process small while it fills.
+  void* block = std::calloc(2 * static_cast<std::size_t>(slots), sizeof(TTEntry));
+  if (block == nullptr) return false;
+  std::free(tt_table);
+  tt_table = static_cast<TTEntry*>(block);
+  tt_slots_per_side = slots;
+  tt_generation = 0;
+  return true;
+}
+
+int32_t tt_megabytes() {
+  const uint64_t bytes = 2 * static_cast<uint64_t>(tt_slots_per_side) * sizeof(TTEntry);
+  return static_cast<int32_t>(bytes >> 20);
+}
+
+void free_tt() {
+  std::free(tt_table);
+  tt_table = nullptr;
+  tt_slots_per_side = 0;
+}
+
+void clear_tt() {
+  if (!hash_enabled || !tt_table) return;
+  if (++tt_generation != 0) return;
+  // Once in 65536 clears the generations start again from 0, and entries of
+  // that old generation would count again: this clear empties every entry.
+  const std::size_t n = 2 * static_cast<std::size_t>(tt_slots_per_side);
+  for (std::size_t i = 0; i < n; ++i) {
+    tt_table[i].lock = 0;
+    tt_table[i].depth = 0;
+    tt_table[i].generation = 0;
+  }
+}
+
+// The hash words leave out the side to move, so each side has its own half.
+TTEntry& tt_slot(Side side) {
+  const std::size_t index = (position_key & (tt_slots_per_side - 1)) +
+                            (side == BLACK ? static_cast<std::size_t>(tt_slots_per_side) : 0);
+  return tt_table[index];
+}
+
+TTStore swap_tt(TTStore store) {
+  const TTStore old{tt_table, tt_slots_per_side, tt_generation};
+  tt_table = store.entries;
+  tt_slots_per_side = store.slots_per_side;
+  tt_generation = store.generation;
+  return old;
+}
+
 bool probe_tt(Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out) {
-  const TTEntry& e = slot_of(side);
-  if (e.lock != position_lock) return false;
+  const TTEntry& e = tt_slot(side);
+  if (e.lock != position_lock || e.generation != tt_generation) return false;
   ++tt_hits;
   *static_score = e.score;
   hash_move = e.move;
@@ -71,8 +114,9 @@ bool probe_tt(Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
 
 void store_tt(Side side, int depth, int16_t best, PackedMove best_move, int16_t orig_alpha,
               int16_t beta) {
-  TTEntry& e = slot_of(side);
+  TTEntry& e = tt_slot(side);
   e.lock = position_lock;
+  e.generation = tt_generation;
   e.depth = static_cast<int16_t>(depth);
   e.score = best;
   e.move = best_move;

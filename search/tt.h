@@ -8,8 +8,15 @@
 constexpr uint16_t TT_EXACT = 1;
 constexpr uint16_t TT_LOWER = 2;
 constexpr uint16_t TT_UPPER = 4;
-constexpr int TT_SLOTS_PER_SIDE = 2048;
-constexpr int TT_ENTRIES = 2 * TT_SLOTS_PER_SIDE;
+// The size of the table until "memory" asks for another, in megabytes,
+// and the range a request is kept within.
+constexpr int32_t TT_DEFAULT_MEGABYTES = 64;
+constexpr int32_t TT_MIN_MEGABYTES = 1;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int32_t TT_MAX_MEGABYTES = 16;  // a fuzzing input must not ask for gigabytes
+#else
+constexpr int32_t TT_MAX_MEGABYTES = 65536;
+#endif
 
 struct TTEntry {
   uint32_t lock;
@@ -17,9 +24,17 @@ struct TTEntry {
   uint16_t flags;
   int16_t score;
   int16_t depth;
+  // The table's generation when the entry was written; an entry of an
+  // earlier generation counts as cleared.
+  uint16_t generation;
 };
 
+// The table in use: 2 * tt_slots_per_side entries, a power of two per side.
+// The first half holds positions with White to move, the second half those
+// with Black to move.
 extern TTEntry* tt_table;
+extern uint32_t tt_slots_per_side;
+extern uint16_t tt_generation;
 extern int16_t hash_enabled;
 extern PackedMove hash_move;
 extern int32_t tt_hits;
@@ -30,10 +45,28 @@ extern PackedMove killer2[MAX_PLY];
 extern PackedMove killer3[MAX_PLY];
 extern PackedMove pv_hint[MAX_PLY];
 
-// Allocates the table once at start-up; false when that fails.
-bool allocate_tt();
+// Allocates a table of at most `megabytes` (the largest power of two of
+// entries that fits), empty, in place of the one in use. False when there is
+// not enough memory: the table in use then stays as it was.
+bool resize_tt(int32_t megabytes);
+// The megabytes the table in use takes.
+int32_t tt_megabytes();
 void free_tt();
+// Empties the table (while hashing is on): a new generation begins, so that
+// no entry written before is found again.
 void clear_tt();
+// The slot of the current position with `side` to move.
+TTEntry& tt_slot(Side side);
+
+// A table with its generation, for a search that must not touch the game's
+// table (the bench).
+struct TTStore {
+  TTEntry* entries;
+  uint32_t slots_per_side;
+  uint16_t generation;
+};
+// Puts `store` in use and returns the table it replaces.
+TTStore swap_tt(TTStore store);
 
 // Probe at a full-width node. May narrow alpha/beta and replace *static_score;
 // returns true when the node is to return *alpha at once.

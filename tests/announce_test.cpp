@@ -1,6 +1,7 @@
 // The thinking line, the console statistics and the result messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,6 +42,7 @@ std::string thinking_line(int16_t score, const char* line, char marker) {
 
 TEST(ThinkingLine, FieldsAreRightAlignedAndMovesFollow) {
   fresh_engine();
+  xboard_mode = 0;
   iteration_depth = 3;
   elapsed = 2;
   nodes = 1500;
@@ -49,8 +51,29 @@ TEST(ThinkingLine, FieldsAreRightAlignedAndMovesFollow) {
   iteration_depth = 12;
   elapsed = 12345;
   nodes = 123456789;
-  // For a GUI a queen promotion carries its letter.
-  EXPECT_EQ(thinking_line(-9996, "e7e8", '&'), "12&  -9996 12345 123456789   e7e8q \n");
+  // At the console a queen promotion has no letter.
+  EXPECT_EQ(thinking_line(-9996, "e7e8", '&'), "12&  -9996 12345 123456789   e7e8 \n");
+  iteration_depth = 0;
+  xboard_mode = 1;
+}
+
+TEST(ThinkingLine, AGuiGetsTheTimeInCentiseconds) {
+  fresh_engine();  // xboard mode
+  iteration_depth = 5;
+  elapsed = 2;
+  nodes = 1500;
+  interval_start_ms = now_ms() - 2345;
+  PackedMove pv[MAX_PLY] = {};
+  pv[1] = pack_move(12, 28);
+  testing::internal::CaptureStdout();
+  print_thinking_line(25, pv, '.');
+  const std::string out = testing::internal::GetCapturedStdout();
+  // 2.345 s, read a moment later.
+  const int centis = std::atoi(out.substr(10, 5).c_str());
+  EXPECT_GE(centis, 234) << out;
+  EXPECT_LT(centis, 300) << out;
+  EXPECT_EQ(out.substr(0, 10), " 5.     25") << out;
+  EXPECT_EQ(out.substr(15), "     1500   e2e4 \n") << out;
   iteration_depth = 0;
 }
 
@@ -195,6 +218,7 @@ TEST(Announcement, XboardMoveLinesAndResults) {
     force_mode = 0;
     analyze_mode = c.analyze;
     time_increment = 3;
+    time_increment_ms = 3000;
     side_to_move = BLACK;
     clock_left[BLACK] = 100;
     std::snprintf(move_text, sizeof move_text, "%s", c.moved ? "e7e8" : "");
@@ -211,6 +235,7 @@ TEST(Announcement, XboardMoveLinesAndResults) {
   // there is none, since every such score is below -1500.
   analyze_mode = 0;
   time_increment = 0;
+  time_increment_ms = 0;
   move_verdict = PLAY_ON;
 }
 

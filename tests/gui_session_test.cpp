@@ -1,117 +1,18 @@
 // Live sessions through a pipe, as a GUI or a person at the console drives
 // the engine: lines that arrive while it searches. Each step waits for the
-// engine's output before sending the next line; the deadlines only guard
-// against a hang.
-#include <fcntl.h>
-#include <poll.h>
+// engine's output before sending the next line.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
+#include "tests/live_session.h"
 
 namespace {
-
-constexpr int DEADLINE_SECONDS = 120;
-
-struct Session {
-  pid_t pid = -1;
-  int to_engine = -1;
-  int from_engine = -1;
-  std::string out;
-  fs::path dir;
-};
-
-void start(Session& s) {
-  char tmpl[] = "/tmp/veldrane-session-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  s.dir = tmpl;
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  s.pid = fork();
-  ASSERT_GE(s.pid, 0);
-  if (s.pid == 0) {
-    if (chdir(s.dir.c_str()) != 0) _exit(120);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[1]);
-    close(out[0]);
-    execl(VELDRANE_EXE, VELDRANE_EXE, static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  close(in[0]);
-  close(out[1]);
-  s.to_engine = in[1];
-  s.from_engine = out[0];
-}
-
-void send(Session& s, const std::string& line) {
-  const std::string text = line + "\n";
-  ASSERT_EQ(write(s.to_engine, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-}
-
-// Reads output until `text` appears at or after `from`; returns its offset,
-// or npos when the engine ended or the deadline passed first.
-std::size_t wait_for(Session& s, const std::string& text, std::size_t from = 0) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DEADLINE_SECONDS);
-  for (;;) {
-    const std::size_t at = s.out.find(text, from);
-    if (at != std::string::npos) return at;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) return std::string::npos;
-    pollfd p{s.from_engine, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(s.from_engine, buf, sizeof buf);
-    if (n <= 0) return std::string::npos;
-    s.out.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-// Like wait_for, for a text that starts a line, and waits until that whole
-// line has arrived (a thinking line is written in pieces). Returns the
-// offset of the line's first character.
-std::size_t wait_for_line(Session& s, const std::string& start, std::size_t from = 0) {
-  const std::size_t at = wait_for(s, "\n" + start, from);
-  if (at == std::string::npos || wait_for(s, "\n", at + 1) == std::string::npos)
-    return std::string::npos;
-  return at + 1;
-}
-
-// Waits for the engine to end; its exit code, or -1 after the deadline.
-int wait_exit(Session& s) {
-  wait_for(s, "\x01never\x01");  // reads to the end of the output
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DEADLINE_SECONDS);
-  int status = 0;
-  while (waitpid(s.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return -1;
-    usleep(10000);
-  }
-  s.pid = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void finish(Session& s) {
-  if (s.to_engine >= 0) close(s.to_engine);
-  if (s.pid > 0) {
-    kill(s.pid, SIGKILL);
-    waitpid(s.pid, nullptr, 0);
-  }
-  if (s.from_engine >= 0) close(s.from_engine);
-  fs::remove_all(s.dir);
-}
 
 // The engine's first move after 1.e4 played from a long search: 300 seconds
 // a move, so only the line sent meanwhile can end it early.
@@ -122,14 +23,6 @@ void start_long_black_search(Session& s) {
     send(s, line);
   // Iteration 4 is done: the search is well past its first iteration.
   ASSERT_NE(wait_for(s, "\n 4."), std::string::npos) << s.out;
-}
-
-// The text of the first "move X" line at or after `from`.
-std::string engine_move(const Session& s, std::size_t from = 0) {
-  const std::size_t at = s.out.find("\nmove ", from);
-  if (at == std::string::npos) return "";
-  const std::size_t end = s.out.find('\n', at + 1);
-  return s.out.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
 }
 
 const std::set<std::string> black_replies_to_e4 = {
@@ -295,5 +188,109 @@ TEST(Analyze, SearchesUntilInputFollowsMovesAndUndoAndPlaysNothing) {
   EXPECT_EQ(s.out.find("Illegal"), std::string::npos) << s.out;
   send(s, "quit");
   EXPECT_EQ(wait_exit(s), 0);
+  finish(s);
+}
+
+namespace {
+
+// How often `text` occurs in `out` from `from` on.
+int count_of(const std::string& out, const std::string& text, std::size_t from = 0) {
+  int n = 0;
+  for (std::size_t at = out.find(text, from); at != std::string::npos; at = out.find(text, at + 1))
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(SearchInput, MoveNowActsBehindOtherLines) {
+  // Lines a GUI or a user may send while the engine thinks, before the "?".
+  const std::vector<std::vector<std::string>> before = {
+      {"post"}, {"ping 5"}, {"draw"}, {"hint"}, {"bd", "help"}, {"otim 9000", "post", "ping 5"}};
+  for (const auto& lines : before) {
+    Session s;
+    start_long_black_search(s);
+    const std::size_t sent = s.out.size() - 1;
+    for (const std::string& line : lines) send(s, line);
+    send(s, "?");
+    send(s, "ping 9");
+    // A search of 300 s ends in time only through the "?".
+    ASSERT_NE(wait_for(s, "pong 9\n", sent), std::string::npos) << lines[0] << "\n" << s.out;
+    const std::string move = engine_move(s, sent);
+    EXPECT_TRUE(black_replies_to_e4.count(move)) << lines[0] << "\n" << s.out;
+    // Once each, after the move, in the order sent.
+    const std::size_t moved = s.out.find("\nmove ", sent);
+    EXPECT_EQ(count_of(s.out, "\nmove ", sent), 1) << s.out;
+    EXPECT_EQ(count_of(s.out, "pong 9"), 1) << s.out;
+    if (count_of(s.out, "pong 5") > 0) {
+      EXPECT_EQ(count_of(s.out, "pong 5"), 1) << s.out;
+      EXPECT_LT(moved, s.out.find("pong 5")) << s.out;
+      EXPECT_LT(s.out.find("pong 5"), s.out.find("pong 9")) << s.out;
+    }
+    send(s, "quit");
+    EXPECT_EQ(wait_exit(s), 0);
+    finish(s);
+  }
+}
+
+TEST(SearchInput, QuitActsBehindOtherLinesWhichAreCarriedOutFirst) {
+  for (const char* first : {"ping 5", "draw", "hint"}) {
+    Session s;
+    start_long_black_search(s);
+    send(s, first);
+    send(s, "post");
+    send(s, "ping 6");
+    send(s, "quit");
+    EXPECT_EQ(wait_exit(s), 0) << first << "\n" << s.out;
+    EXPECT_EQ(s.out.find("\nmove "), std::string::npos) << s.out;
+    EXPECT_EQ(count_of(s.out, "pong 6"), 1) << s.out;
+    finish(s);
+  }
+}
+
+TEST(SearchInput, LinesSentDuringTheSearchAreCarriedOutInOrderAfterTheMove) {
+  Session s;
+  start_long_black_search(s);
+  const std::size_t sent = s.out.size() - 1;
+  // A ping, a setting, "?" for this move, the user's next move (White's
+  // g1f3 is legal after any Black reply), and a ping to answer after the
+  // engine's reply to it.
+  for (const char* line : {"ping 1", "sd 3", "?", "g1f3", "ping 2"}) send(s, line);
+  ASSERT_NE(wait_for(s, "pong 2\n", sent), std::string::npos) << s.out;
+  const std::size_t first_move = s.out.find("\nmove ", sent);
+  const std::size_t pong1 = s.out.find("pong 1\n", sent);
+  ASSERT_NE(first_move, std::string::npos);
+  const std::size_t second_move = s.out.find("\nmove ", first_move + 1);
+  ASSERT_NE(second_move, std::string::npos) << s.out;
+  EXPECT_LT(first_move, pong1);
+  EXPECT_LT(pong1, second_move);
+  EXPECT_LT(second_move, s.out.find("pong 2\n", sent));
+  // The reply was searched to depth 3 only.
+  EXPECT_EQ(s.out.find("\n 4.", pong1), std::string::npos) << s.out.substr(pong1);
+  EXPECT_EQ(s.out.find("Illegal"), std::string::npos) << s.out;
+  EXPECT_EQ(count_of(s.out, "\nmove ", sent), 2) << s.out;
+  send(s, "quit");
+  EXPECT_EQ(wait_exit(s), 0);
+  finish(s);
+}
+
+TEST(SearchInput, AtTheConsoleMoveNowBehindAWordLeavesCtrlCToEndTheProgram) {
+  // At the console "?" during the engine's move is done with once the
+  // engine has moved: it does not stay behind to change what Ctrl-C does
+  // at the prompt.
+  Session s;
+  start(s);
+  for (const char* line : {"st 300", "e2e4"}) send(s, line);
+  ASSERT_NE(wait_for(s, "\n 4."), std::string::npos) << s.out;
+  send(s, "bd");
+  send(s, "?");
+  const std::size_t moved = wait_for(s, "My move is: ");
+  ASSERT_NE(moved, std::string::npos) << s.out;
+  // The board that "bd" draws after the move, then the prompt again.
+  const std::size_t prompt = wait_for(s, "Your move is? ", moved);
+  ASSERT_NE(prompt, std::string::npos);
+  ASSERT_NE(wait_for(s, "Your move is? ", prompt + 1), std::string::npos) << s.out.substr(moved);
+  kill(s.pid, SIGINT);
+  EXPECT_EQ(wait_exit(s), 0) << s.out.substr(moved);
   finish(s);
 }

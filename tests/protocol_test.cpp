@@ -151,3 +151,88 @@ TEST(ForceAndGo, GuiForceAlwaysSetsConsoleForceToggles) {
   EXPECT_EQ(computer_side, side_on_move());
   xboard_mode = 1;
 }
+
+TEST(GuiClocks, TheMoveLimitFromTheGuiClock) {
+  // xboard mode; the engine has White and 30 s (mode 0: its fixed time)
+  // unless a case says otherwise. The limit keeps a margin of 50 ms and a
+  // tenth, at most a second.
+  const struct {
+    const char* level;
+    long time_centis;  // -1: the GUI told no clock
+    int16_t moves_left;
+    int32_t want_ms;
+  } cases[] = {
+      {"st 1", -1, 0, 850},            // 1000 - 150
+      {"st 2", -1, 0, 1750},           // 2000 - 250
+      {"st 20", -1, 0, 19000},         // 20000 - 1000 (the margin's cap)
+      {"st 20", 500, 0, 4450},         // the clock shows less: 5000 - 550
+      {"level 40 5 0", -1, 40, 0},     // no clock told: no limit
+      {"level 40 5 0", 3000, 40, 608},  // 30000 / 41 = 731 - 123 (one move to spare)
+      {"level 40 5 0", 3000, 2, 9000},  // 30000 / 3 = 10000 - 1000
+      {"level 40 5 0", 3000, 1, 14000},  // 30000 / 2 - 1000: never more than half
+      {"level 40 5 0", 3000, -5, 14000},  // a count that ran out counts as 1
+      {"level 0 5 0", 3000, 0, 850},    // 30000 / 30 - 150
+      {"level 0 0:10 0.1", 1000, 0, 340},  // 333 + 100 - 93
+      {"level 0 0:10 0.1", 2, 0, 50},   // never below 50 ms
+  };
+  for (const auto& c : cases) {
+    fresh_engine();
+    command(c.level);
+    command("force");
+    command("white");
+    if (c.time_centis >= 0) command(("time " + std::to_string(c.time_centis)).c_str());
+    moves_left[WHITE] = c.moves_left;
+    computer_side = WHITE;
+    EXPECT_EQ(gui_move_limit_ms(), c.want_ms) << c.level << " time " << c.time_centis;
+  }
+  // At the console the time rules alone decide.
+  fresh_engine();
+  command("st 1");
+  xboard_mode = 0;
+  EXPECT_EQ(gui_move_limit_ms(), 0);
+  xboard_mode = 1;
+}
+
+TEST(LevelCommand, IncrementsInFractionsOfASecond) {
+  const struct {
+    const char* line;
+    int32_t increment_ms;
+    const char* echo;
+  } cases[] = {
+      {"level 0 0:30 0.3", 300, "time control = 0 moves in 30 secs 0.3 increment\n"},
+      {"level 0 2 1.25", 1250, "time control = 0 moves in 120 secs 1.25 increment\n"},
+      {"level 0 2 .5", 500, "time control = 0 moves in 120 secs 0.5 increment\n"},
+      {"level 0 2 2.0005", 2000, "time control = 0 moves in 120 secs 2 increment\n"},
+      {"level 40 5 3", 3000, "time control = 40 moves in 300 secs 3 increment\n"},
+      {"level 40 5", 0, "time control = 40 moves in 300 secs 0 increment\n"},
+      {"level 40 5 x", 0, "time control = 40 moves in 300 secs 0 increment\n"},
+      {"level 0 9999 9999", 9999000, "time control = infinite [wb analysis mode]\n"},
+  };
+  for (const auto& c : cases) {
+    fresh_engine();
+    testing::internal::CaptureStdout();
+    command(c.line);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.echo) << c.line;
+    EXPECT_EQ(time_increment_ms, c.increment_ms) << c.line;
+    EXPECT_EQ(time_increment, c.increment_ms / 1000) << c.line;
+  }
+  command("level 0 5 0");
+}
+
+TEST(LevelCommand, TheFractionsOfAnIncrementAddUpOnTheClock) {
+  fresh_engine();
+  command("level 0 5 0.3");
+  for (int move = 0; move < 7; ++move) add_increment(WHITE);
+  EXPECT_EQ(clock_left[WHITE], 300 + 2);  // 2.1 s; 0.1 s carried to the next
+  add_increment(WHITE);
+  add_increment(WHITE);
+  EXPECT_EQ(clock_left[WHITE], 300 + 2);  // 2.7 s
+  add_increment(WHITE);
+  EXPECT_EQ(clock_left[WHITE], 300 + 3);
+  EXPECT_EQ(clock_left[BLACK], 300);
+  // A new period starts without a carry.
+  reset_clocks();
+  add_increment(WHITE);
+  EXPECT_EQ(clock_left[WHITE], 300);
+  command("level 0 5 0");
+}

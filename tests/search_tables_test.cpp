@@ -19,8 +19,11 @@
 
 namespace {
 
-TTEntry& slot_for(Side side) {
-  return tt_table[(position_key & 0x7FF) + (side == BLACK ? 2048 : 0)];
+TTEntry& slot_for(Side side) { return tt_slot(side); }
+
+// An entry of the table's current generation, as a store writes it.
+TTEntry entry(uint32_t lock, PackedMove move, uint16_t flags, int16_t score, int16_t depth) {
+  return TTEntry{lock, move, flags, score, depth, tt_generation};
 }
 
 // e2e4 for White: its origin holds a White piece in the initial position.
@@ -53,7 +56,7 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     fresh_engine();
     clear_tt();
     TTEntry& e = slot_for(WHITE);
-    e = TTEntry{position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth};
+    e = entry(position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth);
     int16_t alpha = c.alpha, beta = c.beta, s = 7;
     PackedMove pv[MAX_PLY] = {};
     hash_move = 0;
@@ -77,7 +80,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   fresh_engine();
   clear_tt();
   // A different lock is no hit at all.
-  slot_for(WHITE) = TTEntry{position_lock ^ 1u, kE2E4, TT_EXACT, 500, 9};
+  slot_for(WHITE) = entry(position_lock ^ 1u, kE2E4, TT_EXACT, 500, 9);
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
   pv[3] = 99;
@@ -92,14 +95,14 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   // The matching lock with a move whose origin holds no piece of the side
   // to move narrows the window but never ends the node.
   const PackedMove e7e5 = pack_move(52, 36);
-  slot_for(WHITE) = TTEntry{position_lock, e7e5, TT_EXACT, 500, 9};
+  slot_for(WHITE) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
   EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, 40);
   EXPECT_EQ(beta, 40);
 
   // Each side has its own half of the table.
   clear_tt();
-  slot_for(BLACK) = TTEntry{position_lock, e7e5, TT_EXACT, 500, 9};
+  slot_for(BLACK) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
   alpha = -10;
   beta = 40;
   EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
@@ -133,14 +136,36 @@ TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
 TEST(TranspositionTable, ClearingIsSkippedWhileHashingIsOff) {
   fresh_engine();
   clear_tt();
-  slot_for(WHITE) = TTEntry{position_lock, kE2E4, TT_EXACT, 5, 3};
+  // A score above the window: a hit ends the node.
+  slot_for(WHITE) = entry(position_lock, kE2E4, TT_EXACT, 50, 3);
+  int16_t alpha = -10, beta = 40, s = 7;
+  PackedMove pv[MAX_PLY] = {};
   hash_enabled = 0;
   clear_tt();
-  EXPECT_EQ(slot_for(WHITE).lock, position_lock);
+  EXPECT_TRUE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
   hash_enabled = 1;
   clear_tt();
-  EXPECT_EQ(slot_for(WHITE).lock, 0u);
-  EXPECT_EQ(slot_for(WHITE).depth, 0);
+  alpha = -10, beta = 40, s = 7;
+  EXPECT_FALSE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_EQ(s, 7);
+  // A store after the clear is found again.
+  store_tt(WHITE, 3, 50, kE2E4, -10, 40);
+  EXPECT_TRUE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+}
+
+TEST(TranspositionTable, AnEntryIsNotFoundAgainWhenItsGenerationComesRound) {
+  fresh_engine();
+  clear_tt();
+  const uint16_t written = tt_generation;
+  store_tt(WHITE, 3, 50, kE2E4, -10, 40);
+  // 65536 clears bring the generation back to the entry's own; on the way
+  // the generations start again from 0, and that clear empties every entry.
+  for (int i = 0; i < 65536; ++i) clear_tt();
+  ASSERT_EQ(tt_generation, written);
+  int16_t alpha = -10, beta = 40, s = 7;
+  PackedMove pv[MAX_PLY] = {};
+  EXPECT_FALSE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_EQ(s, 7);
 }
 
 TEST(HistoryAndKillers, HistoryGrowsByTwiceTheDepthUntilCapped) {

@@ -424,12 +424,9 @@ TEST(Search, RepeatedNodeIsNotStored) {
     int16_t rep = 0;
     alpha_beta(WHITE, 1, 1, -9000, 9000, root_pv, &rep);
     EXPECT_EQ(rep, repeated);
-    const TTEntry& e = tt_table[position_key & 0x7FF];
-    if (repeated) {
-      EXPECT_NE(e.lock, position_lock);
-    } else {
-      EXPECT_EQ(e.lock, position_lock);
-    }
+    const TTEntry& e = tt_slot(WHITE);
+    const bool stored = e.lock == position_lock && e.generation == tt_generation;
+    EXPECT_EQ(stored, !repeated);
   }
   end_search_settings();
 }
@@ -506,8 +503,10 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   deterministic_search(4);
   search_fixed_depth(WHITE, 4);
   EXPECT_EQ(tt_hits, 0);
+  // Nothing was stored: every entry is still of the generation before.
+  const uint32_t entries = 2 * tt_slots_per_side;
   int used = 0;
-  for (int i = 0; i < TT_ENTRIES; ++i) used += tt_table[i].lock != 0;
+  for (uint32_t i = 0; i < entries; ++i) used += tt_table[i].generation == tt_generation;
   EXPECT_EQ(used, 0);
   hash_enabled = 1;
   search_fixed_depth(WHITE, 4);

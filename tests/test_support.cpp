@@ -21,7 +21,7 @@ void fresh_engine() {
   static bool tables_ready = false;
   if (!tables_ready) {
     fill_zobrist();
-    allocate_tt();
+    resize_tt(TT_DEFAULT_MEGABYTES);
     tables_ready = true;
   }
   xboard_mode = 1;

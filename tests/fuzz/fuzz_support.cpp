@@ -17,7 +17,7 @@ void fuzz_init() {
   static bool done = false;
   if (done) return;
   done = true;
-  allocate_tt();
+  resize_tt(TT_MIN_MEGABYTES);
   fill_zobrist();
   char dir[] = "/tmp/veldrane-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
