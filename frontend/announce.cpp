@@ -7,6 +7,7 @@
 #include "frontend/display.h"
 #include "frontend/mainloop.h"
 #include "frontend/notation.h"
+#include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/legal.h"
@@ -23,6 +24,10 @@ void print_clock_line(Side side) {
 
 void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   if (search_quiet) return;
+  if (uci_mode) {
+    print_uci_info(score, pv, marker);
+    return;
+  }
   // A GUI reads the time in centiseconds, the console in seconds.
   const long time = xboard_mode ? interval_ms() / 10 : elapsed;
   std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score, time,

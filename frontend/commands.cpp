@@ -22,6 +22,7 @@
 #include "frontend/moveentry.h"
 #include "frontend/notation.h"
 #include "frontend/searchinput.h"
+#include "frontend/uci.h"
 #include "gamefile/listing.h"
 #include "gamefile/savefile.h"
 #include "search/alphabeta.h"
@@ -237,6 +238,13 @@ bool gui_budget_ms(long long& budget) {
 
 // The longest the engine may think on its next move so that the GUI's clock
 // never runs out; 0 at the console, where the time rules alone decide.
+void set_gui_clocks(long own_centis, long opponent_centis) {
+  gui_own_centis = own_centis;
+  gui_opponent_centis = opponent_centis;
+  gui_clocks_told = true;
+  apply_gui_clocks();
+}
+
 int32_t gui_move_limit_ms() {
   long long budget = 0;
   if (!xboard_mode || !gui_budget_ms(budget)) return 0;
@@ -518,6 +526,9 @@ bool run_command(const char* word, const char* line) {
     ping_command(line);
   } else if (is("memory")) {
     memory_command(line);
+  } else if (is("uci")) {
+    enter_uci_mode();
+    return true;
   }
   return false;
 }

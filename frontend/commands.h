@@ -28,5 +28,8 @@ void level_command(const char* line);
 // The longest the engine may think on its next move so that the GUI's clock
 // never runs out, in milliseconds; 0: no such limit.
 int32_t gui_move_limit_ms();
+// The GUI's clocks for the engine and its opponent, in centiseconds, as
+// "time" and "otim" give them.
+void set_gui_clocks(long own_centis, long opponent_centis);
 // The "test" command: move-generation speed.
 void generation_speed_test();

@@ -8,6 +8,7 @@
 
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/uci.h"
 #include "frontend/searchinput.h"
 #include "gamefile/listing.h"
 #include "search/clock.h"
@@ -90,6 +91,10 @@ void main_loop() {
     else
       command_interpreter();
     if (quit_requested) return;
+    if (uci_mode) {
+      uci_loop();
+      return;
+    }
     // The engine only ever moves for the side to move.
     if (game_over || force_mode || computer_side != side_on_move()) continue;
     choose_move(computer_side, 1);

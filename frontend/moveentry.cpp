@@ -13,6 +13,7 @@
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "frontend/notation.h"
+#include "frontend/uci.h"
 #include "search/clock.h"
 
 namespace {
@@ -42,7 +43,8 @@ int castling_word(const char* w) {
 
 // The GUI is told about every coordinate move it sent that is not played.
 void tell_gui_illegal(const char* word, int mode) {
-  if (xboard_mode && mode == 0 && looks_like_move(word)) std::printf("Illegal move: %s\n", word);
+  if (xboard_mode && !uci_mode && mode == 0 && looks_like_move(word))
+    std::printf("Illegal move: %s\n", word);
 }
 
 void refuse_move(const char* word, int mode) {

@@ -10,6 +10,7 @@
 #include "search/select.h"
 
 int16_t search_purpose = SEARCH_FOR_MOVE;
+const LineRules* gui_search_rules = nullptr;
 int16_t stopped_by_input;
 int16_t search_abandoned;
 
@@ -69,6 +70,11 @@ void start_move_timer(int32_t limit_ms) {
   rewind_pending_lines();
 }
 
+void restart_move_time_limit(int32_t limit_ms) {
+  turn_start_ms = now_ms();
+  turn_limit_ms = limit_ms;
+}
+
 void end_move_timer() {
   static constexpr LineRule late_lines[] = {{"?", LineEffect::MOVE_NOW}};
   static constexpr LineRules late_rules{late_lines, 1, nullptr};
@@ -82,12 +88,21 @@ void end_move_timer() {
 void watch_input_during_search() {
   // Playing both sides the engine reads no input; an interrupt stops it.
   if (stop_search || engine_plays_both) return;
-  if (search_purpose == SEARCH_FOR_MOVE) {
+  if (search_purpose == SEARCH_FOR_MOVE || search_purpose == SEARCH_FOR_GUI) {
     if (turn_limit_ms > 0 && iteration_depth > 1 && now_ms() - turn_start_ms > turn_limit_ms) {
       stop_search = 1;
       return;
     }
-    if (input_is_live()) watch_engine_move();
+    if (search_purpose == SEARCH_FOR_MOVE) {
+      if (input_is_live()) watch_engine_move();
+    } else if (gui_search_rules) {
+      if (examine_pending_lines(*gui_search_rules) == LineEffect::STOPS) turn_end_wanted = true;
+      // As for the engine's own move, the first iteration completes.
+      if (turn_end_wanted && iteration_depth > 1 && !stop_search) {
+        stopped_by_input = 1;
+        stop_search = 1;
+      }
+    }
     return;
   }
   // Pondering and analysing last only until the user or the GUI says

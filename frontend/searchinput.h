@@ -3,12 +3,19 @@
 
 #include <cstdint>
 
+#include "frontend/pending.h"
+
 // What the running search is for. The interpreter sets it around the
 // searches it starts itself; every other search plays the engine's move.
 constexpr int16_t SEARCH_FOR_MOVE = 0;
 constexpr int16_t SEARCH_PONDER = 1;    // console, while the user is to move
 constexpr int16_t SEARCH_ANALYSIS = 2;  // analyze mode
+// A search whose move the GUI plays itself (UCI): the lines that act at
+// once are those of gui_search_rules, whether the input is live or a
+// script, and the turn's time limit holds as for the engine's move.
+constexpr int16_t SEARCH_FOR_GUI = 3;
 extern int16_t search_purpose;
+extern const LineRules* gui_search_rules;
 
 // Set when a waiting line stopped the search. Cleared by whoever reads it.
 extern int16_t stopped_by_input;
@@ -38,3 +45,6 @@ void end_move_timer();
 // from the GUI's clock, before the search is stopped after its first
 // iteration (0: no such limit).
 void start_move_timer(int32_t limit_ms);
+// The turn's time limit starts again now, with the pending lines kept
+// where they stand (a pondering search that becomes the engine's move).
+void restart_move_time_limit(int32_t limit_ms);

@@ -28,6 +28,7 @@ int32_t node_rate;
 int32_t ponder_credit;
 int32_t time_target;
 int32_t bonus_time;
+int32_t node_limit;
 
 int64_t now_seconds() {
   using namespace std::chrono;
@@ -102,6 +103,7 @@ void update_elapsed(bool restart) { read_clock(restart); }
 
 void check_clock() {
   read_clock(false);
+  if (node_limit > 0 && nodes >= node_limit && iteration_depth > 1) stop_search = 1;
   watch_input_during_search();
 }
 

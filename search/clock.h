@@ -32,6 +32,8 @@ extern int32_t node_rate;
 extern int32_t ponder_credit;
 extern int32_t time_target;
 extern int32_t bonus_time;
+// The most nodes a search may take (beyond its first iteration); 0: no limit.
+extern int32_t node_limit;
 
 constexpr int TIME_CHECK_NODES = 500;
 // Upper bound of time_target in seconds (over three years).

@@ -304,3 +304,18 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   search_quiet = 0;
   return nodes;
 }
+
+PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply) {
+  iteration_depth = 0;
+  begin_search(side, 1);
+  if (unlimited) time_target = TIME_TARGET_MAX;
+  iterate(side);
+  score_a_root_move(side);
+  if (root_count() > 0) bring_legal_move_first(side);
+  root_score = move_list[0].score;
+  const bool legal = root_count() > 0 && is_legal_move(side, move_list[0]);
+  const bool line_from_best = legal && root_pv[1] == pack_entry(move_list[0]);
+  *reply = line_from_best && book_lines == nullptr ? expected_reply(side) : 0;
+  iteration_depth = 0;
+  return legal ? pack_entry(move_list[0]) : 0;
+}

@@ -36,3 +36,10 @@ void pick_best(int first, int last);
 // plies, without book, time limit or output, and plays nothing. Returns the
 // nodes searched.
 int32_t search_fixed_depth(Side side, int16_t depth);
+// For a GUI that plays the engine's move itself: searches the position on
+// the board for `side` under the time rules, or with `unlimited` until the
+// depth limit or until stopped from outside, with the book while it is on,
+// and plays nothing. Returns the best legal move (0 when there is none) and
+// in *reply the answer the engine expects (0 when it has none); root_score
+// holds the move's score.
+PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply);

@@ -71,6 +71,16 @@ void clear_tt() {
   }
 }
 
+int32_t tt_permille_used() {
+  if (!tt_table) return 0;
+  const std::size_t entries = 2 * static_cast<std::size_t>(tt_slots_per_side);
+  const std::size_t sample = entries < 1000 ? entries : 1000;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < sample; ++i)
+    used += tt_table[i].generation == tt_generation && tt_table[i].lock != 0;
+  return static_cast<int32_t>(used * 1000 / sample);
+}
+
 // The hash words leave out the side to move, so each side has its own half.
 TTEntry& tt_slot(Side side) {
   const std::size_t index = (position_key & (tt_slots_per_side - 1)) +

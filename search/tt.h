@@ -55,6 +55,9 @@ void free_tt();
 // Empties the table (while hashing is on): a new generation begins, so that
 // no entry written before is found again.
 void clear_tt();
+// How full the table is, in thousandths: the share of written entries of
+// the current generation among its first thousand.
+int32_t tt_permille_used();
 // The slot of the current position with `side` to move.
 TTEntry& tt_slot(Side side);
 

@@ -1,0 +1,431 @@
+#include "frontend/uci.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/book.h"
+#include "board/fen.h"
+#include "board/snapshot.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "frontend/commands.h"
+#include "frontend/input.h"
+#include "frontend/moveentry.h"
+#include "frontend/notation.h"
+#include "frontend/pending.h"
+#include "frontend/searchinput.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/legal.h"
+#include "search/select.h"
+#include "search/tt.h"
+
+int16_t uci_mode;
+
+namespace {
+
+// Room for a whole game's moves in one "position" line.
+constexpr std::size_t UCI_LINE_SIZE = 8192;
+constexpr std::size_t WORD_SIZE = 128;
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+bool own_book = true;
+// When the running "go" began, for the time of the info lines.
+int64_t go_start_ms;
+// A "go ponder" search runs without a limit until "ponderhit" makes it the
+// engine's move, with the time the clocks of that "go" give it.
+bool pondering = false;
+int32_t ponder_move_limit_ms;
+Side searched_side = WHITE;
+
+// ---------------------------------------------------------------- words
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The next blank-delimited word at p (at most cap-1 characters kept); false
+// when the line has no more.
+bool next_word(const char*& p, char* word, std::size_t cap) {
+  while (is_blank(*p)) ++p;
+  std::size_t n = 0;
+  while (*p && !is_blank(*p)) {
+    if (n + 1 < cap) word[n++] = *p;
+    ++p;
+  }
+  word[n] = 0;
+  return n > 0;
+}
+
+bool same_name(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+// Appends the word to text with a blank between words, as far as it fits.
+void append_word(char* text, std::size_t cap, const char* word) {
+  std::size_t n = std::strlen(text);
+  if (n > 0 && n + 1 < cap) text[n++] = ' ';
+  while (*word && n + 1 < cap) text[n++] = *word++;
+  text[n] = 0;
+}
+
+// A decimal number, kept within 0 .. INT32_MAX; false when the word is none.
+bool read_count(const char*& p, long long& value) {
+  char word[WORD_SIZE];
+  const char* before = p;
+  if (!next_word(p, word, sizeof word)) return false;
+  char* end = nullptr;
+  const long long v = std::strtoll(word, &end, 10);
+  if (end == word || *end != 0) {
+    p = before;
+    return false;
+  }
+  value = v < 0 ? 0 : v > INT32_MAX ? INT32_MAX : v;
+  return true;
+}
+
+// ---------------------------------------------------------------- replies
+
+void print_id() {
+  std::printf("id name Veldrane %s\n", ENGINE_VERSION);
+  std::printf("id author the Veldrane developers\n");
+  std::printf("option name Hash type spin default %d min %d max %d\n", TT_DEFAULT_MEGABYTES,
+              TT_MIN_MEGABYTES, TT_MAX_MEGABYTES);
+  std::printf("option name OwnBook type check default true\n");
+  std::printf("option name Clear Hash type button\n");
+  std::printf("uciok\n");
+}
+
+// "setoption name NAME [value VALUE]"; names are read without regard to case.
+void setoption_command(const char* p) {
+  char word[WORD_SIZE], name[WORD_SIZE] = "", value[WORD_SIZE] = "";
+  if (!next_word(p, word, sizeof word) || std::strcmp(word, "name") != 0) return;
+  char* target = name;
+  while (next_word(p, word, sizeof word)) {
+    if (target == name && std::strcmp(word, "value") == 0) {
+      target = value;
+      continue;
+    }
+    append_word(target, WORD_SIZE, word);
+  }
+  if (same_name(name, "Hash")) {
+    char* end = nullptr;
+    const long megabytes = std::strtol(value, &end, 10);
+    if (end == value) return;
+    if (!resize_tt(megabytes < INT32_MAX ? static_cast<int32_t>(megabytes) : INT32_MAX))
+      std::printf("info string not enough memory for a %ld MB hash table; it keeps %d MB\n",
+                  megabytes, tt_megabytes());
+  } else if (same_name(name, "OwnBook")) {
+    own_book = same_name(value, "true");
+    if (!own_book) book_off();
+  } else if (same_name(name, "Clear Hash")) {
+    clear_tt();
+  }
+}
+
+// ---------------------------------------------------------------- position
+
+// A move of the side to move in coordinate form (e2e4, e1g1, e7e8q).
+bool play_coordinate_move(const char* word) {
+  if (!looks_like_move(word)) return false;
+  player_side = side_on_move();
+  computer_side = opponent_of[player_side];
+  PackedMove played = 0;
+  return parse_user_move(word, 0, &played) == 1;
+}
+
+void start_position() {
+  reset_game();
+  if (!own_book) book_off();
+}
+
+// "position startpos|fen FEN [moves M...]": a refused position or move is
+// reported and the position stays the last good one.
+void position_command(const char* p) {
+  static PositionSnapshot last_good;
+  save_position(last_good);
+  char word[WORD_SIZE];
+  if (!next_word(p, word, sizeof word)) return;
+  if (std::strcmp(word, "startpos") == 0) {
+    start_position();
+  } else if (std::strcmp(word, "fen") == 0) {
+    char fen[WORD_SIZE] = "";
+    const char* rest = p;
+    while (next_word(p, word, sizeof word) && std::strcmp(word, "moves") != 0) {
+      append_word(fen, sizeof fen, word);
+      rest = p;
+    }
+    p = rest;
+    if (!set_position_from_fen(fen)) {
+      std::printf("info string illegal position, kept the last one: %s\n", fen);
+      return;
+    }
+  } else {
+    std::printf("info string position needs startpos or fen\n");
+    return;
+  }
+  if (!next_word(p, word, sizeof word) || std::strcmp(word, "moves") != 0) return;
+  while (next_word(p, word, sizeof word)) {
+    if (play_coordinate_move(word)) continue;
+    std::printf("info string illegal move %s, kept the last position\n", word);
+    restore_position(last_good);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- go
+
+struct GoLimits {
+  long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
+  long long movetime = 0, depth = 0, nodes = 0, mate = 0;
+  bool infinite = false, ponder = false;
+};
+
+GoLimits read_go(const char* p) {
+  GoLimits g;
+  char word[WORD_SIZE];
+  while (next_word(p, word, sizeof word)) {
+    long long* number = std::strcmp(word, "wtime") == 0       ? &g.wtime
+                        : std::strcmp(word, "btime") == 0     ? &g.btime
+                        : std::strcmp(word, "winc") == 0      ? &g.winc
+                        : std::strcmp(word, "binc") == 0      ? &g.binc
+                        : std::strcmp(word, "movestogo") == 0 ? &g.movestogo
+                        : std::strcmp(word, "movetime") == 0  ? &g.movetime
+                        : std::strcmp(word, "depth") == 0     ? &g.depth
+                        : std::strcmp(word, "nodes") == 0     ? &g.nodes
+                        : std::strcmp(word, "mate") == 0      ? &g.mate
+                                                              : nullptr;
+    if (number) {
+      read_count(p, *number);
+    } else if (std::strcmp(word, "infinite") == 0) {
+      g.infinite = true;
+    } else if (std::strcmp(word, "ponder") == 0) {
+      g.ponder = true;
+    }
+  }
+  return g;
+}
+
+int16_t depth_within_limits(long long plies) {
+  return static_cast<int16_t>(plies < 1 ? 1 : plies > 29 ? 29 : plies);
+}
+
+// Sets the time control for `side` from the limits, as the GUI's clock sets
+// it under the xboard protocol; returns the move's hard time limit in
+// milliseconds, 0 for none.
+int32_t set_go_time(const GoLimits& g, Side side) {
+  if (g.movetime > 0) {
+    time_control_mode = 0;
+    response_time = static_cast<int32_t>(g.movetime / 1000 > 0 ? g.movetime / 1000 : 1);
+    const long long margin = 20 + g.movetime / 20;
+    const long long limit = g.movetime - (margin < 200 ? margin : 200);
+    return static_cast<int32_t>(limit > 1 ? limit : 1);
+  }
+  const long long own = side == WHITE ? g.wtime : g.btime;
+  const long long other = side == WHITE ? g.btime : g.wtime;
+  if (own < 0) return 0;
+  const long long increment = side == WHITE ? g.winc : g.binc;
+  time_increment_ms = static_cast<int32_t>(increment);
+  time_increment = static_cast<int32_t>(increment / 1000);
+  if (g.movestogo > 0) {
+    time_control_mode = 1;
+    control_moves = static_cast<int16_t>(g.movestogo < INT16_MAX ? g.movestogo : INT16_MAX);
+    moves_left[side] = control_moves;
+  } else {
+    time_control_mode = 2;
+  }
+  set_gui_clocks(own / 10, (other < 0 ? own : other) / 10);
+  return gui_move_limit_ms();
+}
+
+// Whether the time control limits the search at all.
+bool timed(const GoLimits& g) { return g.movetime > 0 || (searched_side == WHITE ? g.wtime : g.btime) >= 0; }
+
+void print_bestmove(PackedMove best, PackedMove reply) {
+  if (best == 0) {
+    std::printf("bestmove 0000\n");
+    return;
+  }
+  LineText line = start_line_text();
+  line_move_to_text(line, best);
+  char best_text[sizeof move_text];
+  std::memcpy(best_text, move_text, sizeof best_text);
+  if (reply == 0) {
+    std::printf("bestmove %s\n", best_text);
+    return;
+  }
+  line_move_to_text(line, reply);
+  std::printf("bestmove %s ponder %s\n", best_text, move_text);
+}
+
+// After an infinite or pondering search that ended by itself, the best move
+// waits for "stop" or "ponderhit". Another line ends the wait too, and is
+// carried out after the best move: *after gets it.
+void wait_for_stop(char* after, std::size_t cap) {
+  after[0] = 0;
+  char line[UCI_LINE_SIZE];
+  while (input_read_line(line, sizeof line)) {
+    char word[WORD_SIZE];
+    const char* p = line;
+    if (!next_word(p, word, sizeof word)) continue;
+    if (std::strcmp(word, "isready") == 0) {
+      std::printf("readyok\n");
+      continue;
+    }
+    if (std::strcmp(word, "quit") == 0) quit_requested = 1;
+    if (std::strcmp(word, "stop") != 0 && std::strcmp(word, "ponderhit") != 0 &&
+        std::strcmp(word, "quit") != 0)
+      std::snprintf(after, cap, "%s", line);
+    return;
+  }
+  quit_requested = 1;
+}
+
+void go_command(const char* p) {
+  const GoLimits g = read_go(p);
+  searched_side = side_on_move();
+  computer_side = searched_side;
+  player_side = opponent_of[searched_side];
+  max_depth = g.depth > 0 ? depth_within_limits(g.depth)
+              : g.mate > 0 ? depth_within_limits(2 * g.mate + 1)
+                           : 29;
+  node_limit = static_cast<int32_t>(g.nodes);
+  const int32_t limit_ms = set_go_time(g, searched_side);
+  // Without a clock, a depth or a node count the search lasts until "stop".
+  const bool until_stop = g.infinite || (!timed(g) && g.depth == 0 && g.nodes == 0 && g.mate == 0);
+  pondering = g.ponder;
+  ponder_move_limit_ms = limit_ms;
+  const bool unlimited = until_stop || pondering || !timed(g);
+
+  update_elapsed(true);
+  go_start_ms = now_ms();
+  search_purpose = SEARCH_FOR_GUI;
+  start_move_timer(unlimited ? 0 : limit_ms);
+  PackedMove reply = 0;
+  const PackedMove best = search_for_gui(searched_side, unlimited, &reply);
+  const bool stopped = stopped_by_input != 0;
+  search_purpose = SEARCH_FOR_MOVE;
+  start_move_timer(0);
+  node_limit = 0;
+  max_depth = 29;
+
+  char after[UCI_LINE_SIZE] = "";
+  if ((until_stop || pondering) && !stopped) wait_for_stop(after, sizeof after);
+  pondering = false;
+  print_bestmove(best, reply);
+  if (after[0]) uci_command(after);
+}
+
+// Lines that are answered while the engine thinks.
+void answer_during_search(const char* line) {
+  char word[WORD_SIZE];
+  const char* p = line;
+  if (!next_word(p, word, sizeof word)) return;
+  if (std::strcmp(word, "isready") == 0) {
+    std::printf("readyok\n");
+  } else if (std::strcmp(word, "ponderhit") == 0 && pondering) {
+    // The GUI's predicted move was played: the search goes on as the
+    // engine's move, with the time of that move from now on.
+    pondering = false;
+    compute_time_target(searched_side, 1);
+    update_elapsed(true);
+    restart_move_time_limit(ponder_move_limit_ms);
+  }
+}
+
+constexpr LineRule search_lines[] = {
+    {"isready", LineEffect::ANSWERED},
+    {"ponderhit", LineEffect::ANSWERED},
+    {"stop", LineEffect::STOPS},
+    {"quit", LineEffect::STOPS},
+};
+constexpr LineRules search_rules{search_lines, sizeof search_lines / sizeof search_lines[0],
+                                 answer_during_search};
+
+// The search's mate scores, 9999 less the plies to the mate, in moves.
+void print_score(int16_t score) {
+  if (score > 9000) {
+    std::printf("score mate %d", (9999 - score + 1) / 2);
+  } else if (score < -9000) {
+    const int moves = (9999 + score) / 2;
+    std::printf(moves > 0 ? "score mate -%d" : "score mate %d", moves);
+  } else {
+    std::printf("score cp %d", score);
+  }
+}
+
+}  // namespace
+
+void enter_uci_mode() {
+  uci_mode = 1;
+  xboard_mode = 1;  // no prompt, board or other console output
+  gui_search_rules = &search_rules;
+  print_id();
+}
+
+void uci_command(const char* line) {
+  char word[WORD_SIZE];
+  const char* p = line;
+  if (!next_word(p, word, sizeof word)) return;
+  if (std::strcmp(word, "uci") == 0) {
+    print_id();
+  } else if (std::strcmp(word, "isready") == 0) {
+    std::printf("readyok\n");
+  } else if (std::strcmp(word, "setoption") == 0) {
+    setoption_command(p);
+  } else if (std::strcmp(word, "ucinewgame") == 0) {
+    start_position();
+    clear_tt();
+  } else if (std::strcmp(word, "position") == 0) {
+    position_command(p);
+  } else if (std::strcmp(word, "go") == 0) {
+    go_command(p);
+  } else if (std::strcmp(word, "quit") == 0) {
+    quit_requested = 1;
+  }
+  // "stop" and "ponderhit" with no search, "debug", "register" and every
+  // unknown line are ignored.
+}
+
+void uci_loop() {
+  char line[UCI_LINE_SIZE];
+  while (!quit_requested) {
+    if (!input_read_line(line, sizeof line)) {
+      quit_requested = 1;
+      break;
+    }
+    const std::size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] != '\n' && n == sizeof line - 1) {
+      // Longer than any line the protocol needs: the rest of it is dropped.
+      while (input_read_line(line, sizeof line) && line[std::strlen(line) - 1] != '\n') {
+      }
+      std::printf("info string line too long, ignored\n");
+      continue;
+    }
+    uci_command(line);
+  }
+}
+
+void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
+  // An iteration cut short by the clock or by "stop" has no line to report.
+  if (stop_search && marker == '.') return;
+  const int64_t ms = now_ms() - go_start_ms;
+  const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;
+  std::printf("info depth %d ", iteration_depth);
+  print_score(score);
+  if (marker == '+') std::printf(" lowerbound");
+  if (marker == '-') std::printf(" upperbound");
+  std::printf(" nodes %ld nps %lld time %lld hashfull %d", static_cast<long>(nodes), nps,
+              static_cast<long long>(ms), tt_permille_used());
+  const int shown = pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
+  if (shown > 0) std::printf(" pv");
+  LineText line = start_line_text();
+  for (int i = 1; i <= shown; ++i) {
+    line_move_to_text(line, pv[i]);
+    std::printf(" %s", move_text);
+  }
+  std::printf("\n");
+}
