@@ -29,7 +29,6 @@ namespace {
 // Room for a whole game's moves in one "position" line.
 constexpr std::size_t UCI_LINE_SIZE = 8192;
 constexpr std::size_t WORD_SIZE = 128;
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 bool own_book = true;
 // When the running "go" began, for the time of the info lines.

@@ -10,6 +10,8 @@
 #include "board/invariants.h"
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/searchinput.h"
+#include "frontend/uci.h"
 #include "search/clock.h"
 #include "search/tt.h"
 
@@ -28,6 +30,8 @@ void fuzz_init() {
 
 void fuzz_new_game() {
   xboard_mode = 0;
+  uci_mode = 0;
+  gui_search_rules = nullptr;
   analyze_mode = 0;
   time_control_mode = 0;
   response_time = 1;
