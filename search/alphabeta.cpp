@@ -228,7 +228,12 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
 
   const MoveEntry& best_entry = move_list[best_index];
   const PackedMove bm = pack_move(best_entry.from, best_entry.to);
-  if (hash_enabled && depth > 0 && *rep_out == 0) store_tt(side, depth, best, bm, orig_alpha, beta);
+  // A stalemate scores like a mate at this ply, and only the parent, which
+  // knows the ply, can tell it is a draw: stored, it would come back at
+  // another ply as a mate.
+  const bool stalemate = best == ply - (MATE_BASE - 1) && !checked;
+  if (hash_enabled && depth > 0 && *rep_out == 0 && !stalemate)
+    store_tt(side, depth, best, bm, orig_alpha, beta);
   if (depth <= 0) return best;
   update_history_and_killers(side, ply, depth, best, beta, bm);
   return best;
