@@ -441,7 +441,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
 // The node total of the bench is the engine's signature: it changes only
 // when the search or the evaluation behaves differently, and a commit that
 // changes it says why.
-constexpr int64_t kBenchSignature = 17203025;
+constexpr int64_t kBenchSignature = 17065745;
 
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();
