@@ -8,30 +8,52 @@
 #include "eval/analysis.h"
 #include "search/alphabeta.h"
 
-// High near the dark corners a1 and h8, where a bishop of the dark squares
-// and a knight can mate. Rows from rank 1 to rank 8.
+// For a bishop of the dark squares, which mates with the knight in a1 or h8:
+// 40 for every step along files and ranks nearer to the nearer of those two
+// corners, plus 10 for every step away from the centre. The lone king is
+// driven to an edge and along it to a mating corner: out of the two light
+// corners, where it cannot be mated, every step along the edge scores more.
+// Rows from rank 1 to rank 8.
 constexpr int16_t bn_corner_table[64] = {
-    99, 90, 80, 70, 60, 50, 40, 40,  //
-    90, 80, 60, 50, 40, 30, 20, 40,  //
-    80, 60, 40, 30, 20, 10, 30, 50,  //
-    70, 50, 30, 10, 0,  20, 40, 60,  //
-    60, 40, 20, 0,  10, 30, 50, 70,  //
-    50, 30, 10, 20, 30, 40, 60, 80,  //
-    40, 20, 30, 40, 50, 60, 80, 90,  //
-    40, 40, 50, 60, 70, 80, 90, 99};
+    340, 290, 240, 190, 150, 120, 90,  60,   //
+    290, 240, 190, 140, 100, 70,  40,  90,   //
+    240, 190, 140, 90,  50,  20,  70,  120,  //
+    190, 140, 90,  40,  0,   50,  100, 150,  //
+    150, 100, 50,  0,   40,  90,  140, 190,  //
+    120, 70,  20,  50,  90,  140, 190, 240,  //
+    90,  40,  70,  100, 140, 190, 240, 290,  //
+    60,  90,  120, 150, 190, 240, 290, 340};
+
+namespace {
+
+// What each step (along files and ranks for the kings, king steps for the
+// pieces) from the lone king costs: the strong king must come close to push
+// the lone king, the knight to cover its flight squares; the bishop works
+// from afar.
+constexpr int BN_KINGS_STEP = 12;
+constexpr int BN_KNIGHT_STEP = 4;
+constexpr int BN_BISHOP_STEP = 2;
+
+}  // namespace
 
 int16_t bishop_knight_score(Side w, Square wk, Square lk) {
-  int corner;
-  if (bishop_colour == 0) {
-    corner = bn_corner_table[lk];
-  } else {
-    // A light-squared bishop mates on h1 and a8: read the table mirrored.
-    corner = bn_corner_table[square_index[rank_of[lk] * 8 + (7 - file_of[lk])]];
+  Square bishop = piece_squares[w][1];
+  Square knight = piece_squares[w][2];
+  if (piece_at[bishop] != BISHOP) {
+    bishop = piece_squares[w][2];
+    knight = piece_squares[w][1];
   }
+  // The colour of this bishop, not of whichever bishop stood on the board
+  // when the search began: a bishop the lone king's side had may have gone.
+  const bool light_bishop = ((file_of[bishop] + rank_of[bishop]) & 1) != 0;
+  // A light-squared bishop mates on h1 and a8: read the table mirrored.
+  const int corner = light_bishop
+                         ? bn_corner_table[square_index[rank_of[lk] * 8 + (7 - file_of[lk])]]
+                         : bn_corner_table[lk];
   const int kings_apart = std::abs(file_of[wk] - file_of[lk]) + std::abs(rank_of[wk] - rank_of[lk]);
-  return static_cast<int16_t>(piece_material[w] - 300 + corner - kings_apart -
-                              square_distance(lk, piece_squares[w][1]) -
-                              square_distance(lk, piece_squares[w][2]));
+  return static_cast<int16_t>(piece_material[w] - 300 + corner - BN_KINGS_STEP * kings_apart -
+                              BN_KNIGHT_STEP * square_distance(lk, knight) -
+                              BN_BISHOP_STEP * square_distance(lk, bishop));
 }
 
 int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square sq) {

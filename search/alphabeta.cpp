@@ -245,7 +245,12 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     best = no_legal_move_score(side, ply, checked);
   const MoveEntry& best_entry = move_list[best_index];
   const PackedMove bm = pack_entry(best_entry);
-  if (hash_enabled && depth > 0 && *rep_out == 0) store_tt(side, depth, best, bm, orig_alpha, beta);
+  // A stalemate still scored like a mate at this ply (the root's, which its
+  // caller judges) is no entry for the table: found at another ply it
+  // would pass for a mate.
+  const bool stalemate = best == ply - (MATE_BASE - 1) && !checked;
+  if (hash_enabled && depth > 0 && *rep_out == 0 && !stalemate)
+    store_tt(side, depth, best, bm, orig_alpha, beta);
   if (depth <= 0) return best;
   update_history_and_killers(side, ply, depth, best, beta, bm);
   return best;

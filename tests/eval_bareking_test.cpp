@@ -46,30 +46,128 @@ TEST(BareKingScore, Endings) {
   }
 }
 
-TEST(BareKingScore, BishopAndKnightDriveToTheBishopsCorners) {
-  // 705 - 300 + corner - kings' file and rank distance - distances from the
-  // lone king to bishop and knight.
+TEST(BareKingScore, BishopAndKnightScore) {
+  // 705 - 300 + corner - 12 per file and rank between the kings - 4 per
+  // king step from the lone king to the knight - 2 to the bishop.
   struct Case {
     const char* what;
     const char* fen;
     int value;
   };
   const Case cases[] = {
-      // Dark bishop c1, lone king a1 (99), king b3 (3), c1 (2), knight d2 (3).
-      {"dark bishop, a1", "8/8/8/8/8/1K6/3N4/k1B5 w - -", 405 + 99 - 3 - 2 - 3},
-      // Dark bishop, lone king h8 (99): king g6 (3), c1 (7), knight e5 (3).
-      {"dark bishop, h8", "7k/8/6K1/4N3/8/8/8/2B5 w - -", 405 + 99 - 3 - 7 - 3},
+      // Dark bishop c1, lone king a1 (340), king b3 (3), knight d2 (3), c1 (2).
+      {"dark bishop, a1", "8/8/8/8/8/1K6/3N4/k1B5 w - -", 405 + 340 - 36 - 12 - 4},
+      // Dark bishop, lone king h8 (340): king g6 (3), knight e5 (3), c1 (7).
+      {"dark bishop, h8", "7k/8/6K1/4N3/8/8/8/2B5 w - -", 405 + 340 - 36 - 12 - 14},
       // The same pieces mirrored left to right: light bishop f1, lone king
-      // h1 reads the table at a1 (99).
-      {"light bishop, h1", "8/8/8/8/8/6K1/4N3/5B1k w - -", 405 + 99 - 3 - 2 - 3},
-      // Light bishop with the lone king on a1 reads the table at h1 (40):
-      // king b3 (3), f1 (5), knight d2 (3).
-      {"light bishop, a1", "8/8/8/8/8/1K6/3N4/k4B2 w - -", 405 + 40 - 3 - 5 - 3},
+      // h1 reads the table at a1.
+      {"light bishop, h1", "8/8/8/8/8/6K1/4N3/5B1k w - -", 405 + 340 - 36 - 12 - 4},
+      // Light bishop with the lone king on a1 reads the table at h1 (60):
+      // king b3 (3), knight d2 (3), f1 (5).
+      {"light bishop, a1", "8/8/8/8/8/1K6/3N4/k4B2 w - -", 405 + 60 - 36 - 12 - 10},
+      // Black the stronger side: dark bishop f8, lone king a1 (340), king
+      // c2 (3), knight b4 (3), f8 (7).
+      {"black, dark bishop, a1", "5b2/8/8/8/1n6/8/2k5/K7 w - -", -(405 + 340 - 36 - 12 - 14)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bare(c.fen, WHITE), c.value) << c.what;
     EXPECT_EQ(bare(c.fen, BLACK), -c.value) << c.what;
   }
+}
+
+// The score with the lone king moved to `lk`, the other pieces as in fen.
+int with_lone_king_on(const char* fen, const char* lk) {
+  analyse(fen);
+  set_phase_weights();
+  const Side w = material[WHITE] > material[BLACK] ? WHITE : BLACK;
+  return bishop_knight_score(w, piece_squares[w][0], static_cast<Square>(sqr(lk)));
+}
+
+TEST(BareKingScore, BestCornersAreTheBishopsColour) {
+  struct Case {
+    const char* what;
+    const char* fen;  // strong king, bishop and knight central
+    const char* mating[2];
+    const char* other[2];
+  };
+  const Case cases[] = {
+      {"dark bishop", "8/8/8/3NB3/3K4/8/8/7k w - -", {"a1", "h8"}, {"h1", "a8"}},
+      {"light bishop", "8/8/8/3BN3/4K3/8/8/k7 w - -", {"h1", "a8"}, {"a1", "h8"}},
+  };
+  for (const Case& c : cases) {
+    // Over all free squares, the best for the strong side is a mating corner.
+    int best = -32768;
+    std::string best_square;
+    for (int sq = 0; sq < 64; ++sq) {
+      const std::string name = square_name(sq);
+      analyse(c.fen);
+      if (piece_at[sq] != NO_PIECE && side_at[sq] == WHITE) continue;
+      const int v = with_lone_king_on(c.fen, name.c_str());
+      if (v > best) {
+        best = v;
+        best_square = name;
+      }
+    }
+    EXPECT_TRUE(best_square == c.mating[0] || best_square == c.mating[1])
+        << c.what << ": " << best_square;
+    for (const char* m : c.mating)
+      for (const char* o : c.other)
+        EXPECT_GT(with_lone_king_on(c.fen, m), with_lone_king_on(c.fen, o))
+            << c.what << " " << m << " " << o;
+  }
+}
+
+TEST(BareKingScore, BishopAndKnightTableLeadsToTheMatingCorners) {
+  // From every square a king step that raises the table exists until the
+  // lone king stands on a1 or h8: the highest neighbour leads there.
+  const int a1 = sqr("a1"), h8 = sqr("h8");
+  for (int start = 0; start < 64; ++start) {
+    int sq = start;
+    for (int steps = 0; sq != a1 && sq != h8; ++steps) {
+      ASSERT_LT(steps, 14) << "from square " << start;
+      int next = sq;
+      for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+          const int f = sq % 8 + df, r = sq / 8 + dr;
+          if (f < 0 || f > 7 || r < 0 || r > 7) continue;
+          if (bn_corner_table[r * 8 + f] > bn_corner_table[next]) next = r * 8 + f;
+        }
+      ASSERT_NE(next, sq) << "stuck on square " << sq << " from " << start;
+      sq = next;
+    }
+  }
+  // Along every edge out of a light corner each step scores more.
+  const int edges[4][8] = {{56, 57, 58, 59, 60, 61, 62, 63},  // a8 to h8
+                           {56, 48, 40, 32, 24, 16, 8, 0},    // a8 to a1
+                           {7, 6, 5, 4, 3, 2, 1, 0},          // h1 to a1
+                           {7, 15, 23, 31, 39, 47, 55, 63}};  // h1 to h8
+  for (const auto& edge : edges)
+    for (int i = 1; i < 8; ++i) EXPECT_GT(bn_corner_table[edge[i]], bn_corner_table[edge[i - 1]]);
+  // An edge scores more than the squares inside next to it, so that the
+  // lone king is driven out of the centre first.
+  EXPECT_GT(bn_corner_table[sqr("a8")], bn_corner_table[sqr("d5")]);
+  EXPECT_GT(bn_corner_table[sqr("h1")], bn_corner_table[sqr("e4")]);
+}
+
+TEST(BareKingScore, BishopAndKnightComeCloseToTheLoneKing) {
+  // Each step nearer of the strong king, then of the knight, then of the
+  // bishop raises the score; the king counts most.
+  const int far = bare("7k/8/8/8/8/8/8/KNB5 w - -", WHITE);
+  EXPECT_EQ(bare("7k/8/8/8/8/8/8/1NB2K2 w - -", WHITE) - far, 12 * 5);  // a1 to f1
+  EXPECT_EQ(bare("7k/8/8/8/5N2/8/8/K1B5 w - -", WHITE) - far, 4 * 3);   // b1 to f4
+  EXPECT_EQ(bare("7k/8/8/8/8/4B3/8/KN6 w - -", WHITE) - far, 2 * 2);    // c1 to e3
+}
+
+TEST(BareKingScore, BishopColourIsReadFromTheBishop) {
+  // The analysis keeps the colour of the last bishop it saw on the board,
+  // which may be one the lone king's side had: the score looks at the
+  // bishop itself.
+  const char* fen = "8/8/8/8/8/1K6/3N4/k1B5 w - -";
+  const int v = bare(fen, WHITE);
+  bishop_colour = static_cast<int16_t>(7 - bishop_colour);
+  node_score = 12345;
+  bare_king_score(WHITE);
+  EXPECT_EQ(node_score, v);
 }
 
 TEST(BareKingScore, PawnRaces) {

@@ -166,6 +166,43 @@ TEST(Search, StalematingMoveIsADrawAndAvoided) {
   end_search_settings();
 }
 
+// A stalemated side's moves all lose the king, which scores like a mate at
+// that ply; only the parent, knowing the ply, sees the draw. So the table
+// keeps mates but not stalemates.
+TEST(Search, StalemateIsNotStoredButMateIs) {
+  struct Case {
+    const char* fen;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},  // stalemate
+      {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", true},   // mate
+  };
+  for (const Case& c : cases) {
+    fresh_engine();
+    load_fen(c.fen);
+    deterministic_search(1);
+    prepare_root(BLACK, 1);
+    int16_t rep = 0;
+    EXPECT_EQ(alpha_beta(BLACK, 1, 1, -9000, 9000, root_pv, &rep), 1 - 10000) << c.fen;
+    const TTEntry& e = tt_slot(BLACK);
+    EXPECT_EQ(e.lock == position_lock && e.generation == tt_generation, c.stored) << c.fen;
+  }
+  end_search_settings();
+}
+
+TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
+  // The lone king in a corner where bishop and knight cannot mate it: lines
+  // that stalemate it by different move orders once met the stored
+  // stalemate and took it for a mate, and gave the bishop away for it.
+  fresh_engine();
+  load_fen("5K1k/8/8/8/6N1/8/2B5/8 w - - 0 1");
+  deterministic_search(8);
+  choose_move(WHITE, 1);
+  EXPECT_LT(root_score, 9000);
+  end_search_settings();
+}
+
 TEST(Search, NoLegalMoveIsNoMove) {
   fresh_engine();
   // Black is mated: every root move loses the king.
@@ -529,7 +566,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
 // The node total of the bench is the engine's signature: it changes only
 // when the search or the evaluation behaves differently, and a commit that
 // changes it says why.
-constexpr int64_t kBenchSignature = 17159655;
+constexpr int64_t kBenchSignature = 16837664;
 
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();
