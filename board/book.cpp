@@ -1,12 +1,23 @@
 #include "board/book.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include <unistd.h>
 
 #include "board/state.h"
 #include "board/tables.h"
 #include "search/clock.h"
 #include "search/select.h"
+
+// The installed data folder as seen from the folder of the installed program
+// (set by the build; "../share/veldrane" for the usual layout).
+#ifndef VELDRANE_DATA_FROM_PROGRAM
+#define VELDRANE_DATA_FROM_PROGRAM "../share/veldrane"
+#endif
 
 BookLine* book_lines = nullptr;
 
@@ -55,6 +66,14 @@ void store_line(const PackedMove* moves, int n) {
   book_lines = line;
 }
 
+bool readable(const char* path) { return access(path, R_OK) == 0; }
+
+// Copies the text into path when it fits.
+bool copy_path(char* path, std::size_t cap, const char* text) {
+  const int len = std::snprintf(path, cap, "%s", text);
+  return len > 0 && static_cast<std::size_t>(len) < cap;
+}
+
 }  // namespace
 
 void book_off() {
@@ -62,7 +81,31 @@ void book_off() {
   book_lines = nullptr;
 }
 
-void load_book() { load_book_file(BOOK_FILE_NAME); }
+void load_book() {
+  char path[PATH_MAX];
+  if (find_book_file(path, sizeof path)) load_book_file(path);
+}
+
+bool find_book_file(char* path, std::size_t cap) {
+  if (cap == 0) return false;
+  path[0] = 0;
+  if (readable(BOOK_FILE_NAME)) return copy_path(path, cap, BOOK_FILE_NAME);
+  char program[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (n <= 0) return false;
+  program[n] = 0;
+  char* slash = std::strrchr(program, '/');
+  if (!slash) return false;
+  slash[1] = 0;  // the program's folder, with its slash
+  char candidate[PATH_MAX];
+  for (const char* folder : {VELDRANE_DATA_FROM_PROGRAM, ""}) {
+    const int len = std::snprintf(candidate, sizeof candidate, "%s%s%s%s", program, folder,
+                                  folder[0] ? "/" : "", BOOK_FILE_NAME);
+    if (len > 0 && static_cast<std::size_t>(len) < sizeof candidate && readable(candidate))
+      return copy_path(path, cap, candidate);
+  }
+  return false;
+}
 
 void load_book_file(const char* path) {
   std::FILE* file = std::fopen(path, "r");

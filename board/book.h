@@ -17,9 +17,15 @@ struct BookLine {
 // First line, or null when there is no book or the book is off.
 extern BookLine* book_lines;
 
+// Reads the book found by find_book_file; with none, the book stays as it was.
 void load_book();
-// Loads from a named file (load_book uses BOOK_FILE_NAME).
+// Loads from a named file.
 void load_book_file(const char* path);
+// Where the book is looked for, in this order: BOOK_FILE_NAME in the working
+// directory, in the installed data folder (found from the program's own
+// place, so that a moved installation still finds it) and beside the
+// program. Writes the first that exists into path; false when none does.
+bool find_book_file(char* path, std::size_t cap);
 // read_book_move's result for a token that is no move (not four letters
 // and digits a-h 1-8, no castling token, or longer than BOOK_TOKEN_MAX):
 // the line of play holding it is left out of the book.

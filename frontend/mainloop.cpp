@@ -1,11 +1,14 @@
 #include "frontend/mainloop.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/book.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
@@ -35,6 +38,16 @@ int32_t clamp32(long v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
+}
+
+// A person at a terminal is told once that the engine plays without a
+// book; a GUI, which reads a pipe, is not.
+void report_missing_book() {
+  char path[PATH_MAX];
+  if (isatty(STDIN_FILENO) && !find_book_file(path, sizeof path))
+    std::printf("No opening book %s here, in the installed data folder or beside the program:"
+                " playing without one.\n",
+                BOOK_FILE_NAME);
 }
 
 }  // namespace
@@ -125,6 +138,7 @@ int program_main(int argc, char** argv) {
   }
   start_up();
   reset_game();
+  report_missing_book();
   if (!quit_requested) main_loop();
   exit_step();
   return 0;
