@@ -1,8 +1,8 @@
 #include "board/history.h"
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "search/tt.h"
 
 PositionStamp position_history[GAME_RECORD_SIZE + 1];
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "search/tt.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "board/history.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"

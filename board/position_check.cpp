@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/types.h"
-#include "frontend/commands.h"
 
 int position_is_playable() {
   int kings[2] = {0, 0};

@@ -4,8 +4,10 @@
 
 #include "board/book.h"
 #include "board/history.h"
+#include "board/settings.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
+#include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
 #include "search/alphabeta.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/types.h"
 #include "eval/analysis.h"

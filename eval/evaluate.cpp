@@ -7,8 +7,8 @@
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/geometry.h"
-#include "frontend/commands.h"
 
+int16_t random_range;
 int16_t eval_side;
 int16_t eval_enemy;
 int16_t enemy_king_square;

@@ -23,6 +23,10 @@ inline constexpr int16_t king_attack_penalty[16] = {0,   -8,  -20, -36, -52, -68
 // Rank index of each side's seventh rank.
 inline constexpr int16_t seventh_rank[2] = {6, 1};
 
+// 0, or the range (from 0) of a random term added to every evaluation
+// ("random").
+extern int16_t random_range;
+
 // Scoring context of piece_score, set by its caller.
 extern int16_t eval_side;
 extern int16_t eval_enemy;

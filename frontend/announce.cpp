@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"

@@ -12,9 +12,11 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/evaldisplay.h"
+#include "eval/evaluate.h"
 #include "frontend/display.h"
 #include "frontend/editor.h"
 #include "frontend/input.h"
@@ -31,16 +33,11 @@
 #include "search/select.h"
 #include "search/tt.h"
 
-volatile std::sig_atomic_t quit_requested;
-volatile std::sig_atomic_t engine_plays_both;
 int16_t force_mode;
-int16_t game_over;
 int16_t analyze_mode;
-int16_t xboard_mode;
 int16_t easy_mode = 1;
 int16_t beep_enabled = 1;
 int16_t reverse_view;
-int16_t random_range;
 
 namespace {
 

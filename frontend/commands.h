@@ -1,21 +1,14 @@
-// The command interpreter and the mode flags the commands set.
+// The command interpreter and the front end's own flags; the flags the
+// layers below read are in board/settings.h.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 
-// Set by "quit"/"exit", by an interrupt at the prompt, at the end of input
-// and by move selection; the interrupt handlers write it.
-extern volatile std::sig_atomic_t quit_requested;
-extern volatile std::sig_atomic_t engine_plays_both;
 extern int16_t force_mode;
-extern int16_t game_over;
 extern int16_t analyze_mode;
-extern int16_t xboard_mode;
 extern int16_t easy_mode;
 extern int16_t beep_enabled;
 extern int16_t reverse_view;
-extern int16_t random_range;
 
 constexpr const char* ENGINE_VERSION = "2.02 QT";
 

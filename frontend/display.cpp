@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "board/settings.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"

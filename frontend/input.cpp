@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/settings.h"
 #include "frontend/commands.h"
 
 namespace {

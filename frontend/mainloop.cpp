@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "board/book.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"

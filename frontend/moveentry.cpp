@@ -6,6 +6,7 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"

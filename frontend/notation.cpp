@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "board/settings.h"
 #include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/pending.h"

@@ -7,6 +7,7 @@
 
 #include "board/book.h"
 #include "board/fen.h"
+#include "board/settings.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"

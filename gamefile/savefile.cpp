@@ -9,6 +9,7 @@
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/position_check.h"
+#include "board/settings.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"

@@ -3,6 +3,7 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/settings.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
-#include "frontend/commands.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"

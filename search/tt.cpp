@@ -5,12 +5,12 @@
 #include <new>
 
 #include "board/history.h"
+#include "board/settings.h"
 #include "board/state.h"
 
 TTEntry* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
 uint16_t tt_generation = 0;
-int16_t hash_enabled = 1;
 PackedMove hash_move;
 int32_t tt_hits;
 

@@ -35,7 +35,6 @@ struct TTEntry {
 extern TTEntry* tt_table;
 extern uint32_t tt_slots_per_side;
 extern uint16_t tt_generation;
-extern int16_t hash_enabled;
 extern PackedMove hash_move;
 extern int32_t tt_hits;
 

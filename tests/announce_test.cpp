@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/announce.h"
 #include "frontend/commands.h"

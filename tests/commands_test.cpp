@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/invariants.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "board/settings.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "eval/analysis.h"

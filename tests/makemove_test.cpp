@@ -9,6 +9,7 @@
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"

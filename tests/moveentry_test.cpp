@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/makemove.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"

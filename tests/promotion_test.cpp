@@ -14,6 +14,7 @@
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"

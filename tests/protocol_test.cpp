@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "search/clock.h"

@@ -10,6 +10,7 @@
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"

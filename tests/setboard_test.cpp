@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"

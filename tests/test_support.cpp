@@ -13,6 +13,7 @@
 
 #include "board/book.h"
 #include "board/fen.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "search/tt.h"

@@ -8,6 +8,7 @@
 
 #include "board/book.h"
 #include "board/invariants.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/searchinput.h"
