@@ -94,3 +94,16 @@ bool same_position(const PositionStamp& a, const PositionStamp& b) {
   return a.chances != UNKNOWN_CHANCES && a.chances == b.chances && a.key == b.key &&
          a.lock == b.lock;
 }
+
+int16_t repetition_count() {
+  int last = last_game_index;
+  if (last >= GAME_RECORD_SIZE) last = GAME_RECORD_SIZE - 1;
+  if (last < 0) return 0;
+  // Positions before the last capture or pawn move cannot come back.
+  const int first = last_irreversible < -1 ? -1 : last_irreversible;
+  const PositionStamp& now = position_history[last + 1];
+  int16_t count = 0;
+  for (int i = last - 1; i >= first; --i)
+    if (same_position(position_history[i + 1], now)) ++count;
+  return count;
+}

@@ -40,3 +40,6 @@ void restore_fifty_move_base();
 void forget_position_history();
 
 bool same_position(const PositionStamp& a, const PositionStamp& b);
+// How often the position on the board occurred before since the last
+// capture or pawn move.
+int16_t repetition_count();

@@ -9,7 +9,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "eval/analysis.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
 #include "search/clock.h"

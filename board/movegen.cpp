@@ -1,9 +1,9 @@
 #include "board/movegen.h"
 
 #include "board/attack.h"
+#include "board/ordering.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "search/tt.h"
 
 PackedMove order_move;
 

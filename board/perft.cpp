@@ -8,7 +8,6 @@
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "eval/analysis.h"
 #include "frontend/notation.h"
 
 uint64_t perft_count(Side side, int depth, int ply) {

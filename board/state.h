@@ -39,6 +39,11 @@ extern int16_t king_moves[2];
 // needs its corner's count at 0.
 extern int16_t corner_moves[4];
 
+// Pieces of each kind per side, as the evaluation counts them before each
+// search. Making a promotion counts its piece in: a knight, bishop or rook
+// in and out with the move, a queen as present from then on.
+extern int16_t pawn_total[2], knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
+
 // Incremental scoring state.
 extern int16_t square_score[64];
 extern int16_t last_to;

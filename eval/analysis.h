@@ -28,7 +28,6 @@ extern int16_t bishop_table[2][64];
 extern int16_t king_table[2][64];
 extern int16_t king_zone_bonus[2][64];
 
-extern int16_t pawn_total[2], knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
 extern int16_t minors_developed[2];
 extern int16_t kings_opposite;
 extern int16_t bishop_colour;

@@ -6,7 +6,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
-#include "search/alphabeta.h"
+#include "eval/evaluate.h"
 
 // For a bishop of the dark squares, which mates with the knight in a1 or h8:
 // 40 for every step along files and ranks nearer to the nearer of those two

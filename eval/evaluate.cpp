@@ -9,6 +9,7 @@
 #include "eval/geometry.h"
 
 int16_t random_range;
+int16_t node_score;
 int16_t eval_side;
 int16_t eval_enemy;
 int16_t enemy_king_square;

@@ -27,6 +27,10 @@ inline constexpr int16_t seventh_rank[2] = {6, 1};
 // ("random").
 extern int16_t random_range;
 
+// The score of the node being searched: the static evaluation writes it
+// through static_score's result, the bare-king scorer directly.
+extern int16_t node_score;
+
 // Scoring context of piece_score, set by its caller.
 extern int16_t eval_side;
 extern int16_t eval_enemy;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/legal.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
@@ -11,7 +12,6 @@
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
-#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 

@@ -7,6 +7,7 @@
 
 #include "board/book.h"
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/settings.h"
 #include "board/snapshot.h"
 #include "board/state.h"
@@ -19,7 +20,6 @@
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
-#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 

@@ -1,8 +1,11 @@
 #include "search/alphabeta.h"
 
 #include "board/attack.h"
+#include "board/history.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -11,7 +14,6 @@
 #include "eval/evaluate.h"
 #include "frontend/announce.h"
 #include "search/clock.h"
-#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -23,7 +25,6 @@ int16_t saved_score[MAX_PLY];
 
 int32_t nodes;
 int32_t eval_count;
-int16_t node_score;
 int16_t in_check;
 int16_t bare_king_mode;
 int16_t lazy_margin = 90;

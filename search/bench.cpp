@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/ordering.h"
 #include "board/settings.h"
 #include "board/snapshot.h"
 #include "board/state.h"

@@ -5,8 +5,10 @@
 
 #include "board/attack.h"
 #include "board/book.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -17,7 +19,6 @@
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
-#include "search/legal.h"
 #include "search/tt.h"
 
 volatile std::sig_atomic_t stop_search;

@@ -25,7 +25,7 @@ extern int16_t search_quiet;
 // Whether a root move has got its score in the current search.
 extern int16_t root_move_scored;
 // What the rules say once the engine's turn is over (a Verdict of
-// search/legal.h): about the position after its move, or, when it made
+// board/legal.h): about the position after its move, or, when it made
 // none, about the one it was to move in.
 extern int16_t move_verdict;
 

@@ -4,21 +4,14 @@
 #include <cstring>
 #include <new>
 
-#include "board/history.h"
+#include "board/ordering.h"
 #include "board/settings.h"
 #include "board/state.h"
 
 TTEntry* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
 uint16_t tt_generation = 0;
-PackedMove hash_move;
 int32_t tt_hits;
-
-uint8_t history[8192];
-PackedMove killer1[MAX_PLY];
-PackedMove killer2[MAX_PLY];
-PackedMove killer3[MAX_PLY];
-PackedMove pv_hint[MAX_PLY];
 
 namespace {
 
@@ -160,17 +153,4 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
     }
   }
   pv_hint[ply] = best > 9000 ? best_move : 0;
-}
-
-int16_t repetition_count() {
-  int last = last_game_index;
-  if (last >= GAME_RECORD_SIZE) last = GAME_RECORD_SIZE - 1;
-  if (last < 0) return 0;
-  // Positions before the last capture or pawn move cannot come back.
-  const int first = last_irreversible < -1 ? -1 : last_irreversible;
-  const PositionStamp& now = position_history[last + 1];
-  int16_t count = 0;
-  for (int i = last - 1; i >= first; --i)
-    if (same_position(position_history[i + 1], now)) ++count;
-  return count;
 }

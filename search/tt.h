@@ -1,4 +1,5 @@
-// Transposition table, history, killers, hints and the repetition count.
+// Transposition table, and the updates of the history and killers
+// (board/ordering.h) after a node.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +36,7 @@ struct TTEntry {
 extern TTEntry* tt_table;
 extern uint32_t tt_slots_per_side;
 extern uint16_t tt_generation;
-extern PackedMove hash_move;
 extern int32_t tt_hits;
-
-extern uint8_t history[8192];
-extern PackedMove killer1[MAX_PLY];
-extern PackedMove killer2[MAX_PLY];
-extern PackedMove killer3[MAX_PLY];
-extern PackedMove pv_hint[MAX_PLY];
 
 // Allocates a table of at most `megabytes` (the largest power of two of
 // entries that fits), empty, in place of the one in use. False when there is
@@ -78,6 +72,3 @@ void store_tt(Side side, int depth, int16_t best, PackedMove best_move,
               int16_t orig_alpha, int16_t beta);
 void update_history_and_killers(Side side, int ply, int depth, int16_t best,
                                 int16_t beta, PackedMove best_move);
-// How often the position on the board occurred before since the last
-// capture or pawn move.
-int16_t repetition_count();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/announce.h"
@@ -13,7 +14,6 @@
 #include "frontend/notation.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
-#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "tests/test_support.h"

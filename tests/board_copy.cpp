@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/ordering.h"
 #include "board/state.h"
 #include "search/tt.h"
 

@@ -4,6 +4,7 @@
 #include "board/state.h"
 #include "eval/analysis.h"
 #include "eval/bareking.h"
+#include "eval/evaluate.h"
 #include "search/alphabeta.h"
 #include "tests/eval_helpers.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "board/history.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
 #include "gamefile/savefile.h"
-#include "search/legal.h"
 #include "tests/test_support.h"
 
 namespace {

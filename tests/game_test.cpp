@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include "board/legal.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"
 #include "frontend/notation.h"
-#include "search/legal.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "search/tt.h"

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <string>
 
+#include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"

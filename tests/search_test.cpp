@@ -8,8 +8,10 @@
 
 #include "board/attack.h"
 #include "board/history.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -20,7 +22,6 @@
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"
-#include "search/legal.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "tests/test_support.h"

@@ -1,11 +1,11 @@
-#include "search/legal.h"
+#include "board/legal.h"
 
 #include "board/attack.h"
+#include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "search/tt.h"
 
 namespace {
 
