@@ -6,9 +6,9 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/notation.h"
 
 uint64_t perft_count(Side side, int depth, int ply) {
   if (depth <= 0) return 1;

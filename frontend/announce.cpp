@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "board/legal.h"
+#include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
 #include "frontend/mainloop.h"
-#include "frontend/notation.h"
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"

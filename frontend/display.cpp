@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
-#include "frontend/notation.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"

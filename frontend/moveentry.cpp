@@ -6,6 +6,7 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -13,7 +14,6 @@
 #include "frontend/display.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
-#include "frontend/notation.h"
 #include "frontend/uci.h"
 #include "search/clock.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "board/makemove.h"
+#include "board/notation.h"
 #include "board/state.h"
-#include "frontend/notation.h"
 
 void write_game_listing() {
   std::FILE* file = std::fopen(LISTING_NAME, "w");

@@ -7,11 +7,11 @@
 
 #include "board/fen.h"
 #include "board/legal.h"
+#include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/announce.h"
 #include "frontend/commands.h"
-#include "frontend/notation.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"

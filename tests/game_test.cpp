@@ -20,11 +20,11 @@
 
 #include "board/legal.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"
-#include "frontend/notation.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "board/makemove.h"
+#include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"
-#include "frontend/notation.h"
 #include "search/clock.h"
 #include "tests/board_copy.h"
 #include "tests/test_support.h"

@@ -1,10 +1,9 @@
-#include "frontend/notation.h"
+#include "board/notation.h"
 
 #include <cstring>
 
 #include "board/settings.h"
 #include "board/state.h"
-#include "frontend/commands.h"
 
 char move_text[8];
 char alt_text[8];
