@@ -75,8 +75,8 @@ int16_t checked_ep_square(const char* field, Side to_move) {
 }  // namespace
 
 int set_position_from_fen(const char* fen) {
-  auto before = std::make_unique<PositionSnapshot>();
-  save_position(*before);
+  auto before = std::make_unique<BoardSnapshot>();
+  save_board(*before);
   const char* p = skip_blanks(fen);
   bool ok = read_placement(p);
   Side to_move = WHITE;
@@ -127,7 +127,7 @@ int set_position_from_fen(const char* fen) {
     ok = !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
   }
   if (!ok) {
-    restore_position(*before);
+    restore_board(*before);
     return 0;
   }
 

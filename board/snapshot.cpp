@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "board/state.h"
-#include "search/clock.h"
-#include "search/select.h"
 
 #define COPY_ARRAY(dst, src) std::memcpy(dst, src, sizeof(src))
 
-void save_position(PositionSnapshot& s) {
+void save_board(BoardSnapshot& s) {
   COPY_ARRAY(s.piece_at, piece_at);
   COPY_ARRAY(s.side_at, side_at);
   COPY_ARRAY(s.piece_squares, piece_squares);
@@ -32,14 +30,9 @@ void save_position(PositionSnapshot& s) {
   s.computer_side = computer_side;
   s.side_to_move = side_to_move;
   s.record_start_side = record_start_side;
-  s.time_control_mode = time_control_mode;
-  s.move_overhead = move_overhead;
-  COPY_ARRAY(s.clock_left, clock_left);
-  COPY_ARRAY(s.moves_left, moves_left);
-  s.iteration_depth = iteration_depth;
 }
 
-void restore_position(const PositionSnapshot& s) {
+void restore_board(const BoardSnapshot& s) {
   COPY_ARRAY(piece_at, s.piece_at);
   COPY_ARRAY(side_at, s.side_at);
   COPY_ARRAY(piece_squares, s.piece_squares);
@@ -63,9 +56,4 @@ void restore_position(const PositionSnapshot& s) {
   computer_side = s.computer_side;
   side_to_move = s.side_to_move;
   record_start_side = s.record_start_side;
-  time_control_mode = s.time_control_mode;
-  move_overhead = s.move_overhead;
-  COPY_ARRAY(clock_left, s.clock_left);
-  COPY_ARRAY(moves_left, s.moves_left);
-  iteration_depth = s.iteration_depth;
 }

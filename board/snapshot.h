@@ -1,11 +1,11 @@
-// A copy of the whole game position, so that a refused edit, FEN or saved
-// game can put everything back exactly as it was.
+// A copy of the whole position and its game record, so that a refused FEN
+// or edit can put the board back exactly as it was.
 #pragma once
 
 #include "board/history.h"
 #include "board/types.h"
 
-struct PositionSnapshot {
+struct BoardSnapshot {
   int16_t piece_at[64], side_at[64];
   int16_t piece_squares[2][16], list_index[64], non_king_count[2];
   int16_t material[2], pawn_material[2], pawns_on_file[2][8];
@@ -16,11 +16,7 @@ struct PositionSnapshot {
   PositionStamp position_history[GAME_RECORD_SIZE + 1];
   int16_t last_game_index, last_irreversible;
   int16_t player_side, computer_side, side_to_move, record_start_side;
-  int16_t time_control_mode, move_overhead;
-  int32_t clock_left[2];
-  int16_t moves_left[2];
-  int16_t iteration_depth;
 };
 
-void save_position(PositionSnapshot& s);
-void restore_position(const PositionSnapshot& s);
+void save_board(BoardSnapshot& s);
+void restore_board(const BoardSnapshot& s);

@@ -5,13 +5,13 @@
 #include "board/book.h"
 #include "board/history.h"
 #include "board/position_check.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/display.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "search/select.h"
+#include "search/snapshot.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "board/legal.h"
 #include "board/notation.h"
 #include "board/settings.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
@@ -21,6 +20,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/snapshot.h"
 #include "search/tt.h"
 
 int16_t uci_mode;

@@ -10,7 +10,6 @@
 #include "board/makemove.h"
 #include "board/position_check.h"
 #include "board/settings.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
@@ -18,6 +17,7 @@
 #include "frontend/input.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/snapshot.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "board/fen.h"
 #include "board/ordering.h"
 #include "board/settings.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/snapshot.h"
 #include "search/tt.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "board/book.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "frontend/display.h"
 #include "frontend/editor.h"
 #include "frontend/input.h"
 #include "search/alphabeta.h"
 #include "search/select.h"
+#include "search/snapshot.h"
 #include "tests/test_support.h"
 
 namespace {

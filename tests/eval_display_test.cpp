@@ -11,12 +11,12 @@
 #include <string>
 
 #include "board/settings.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "eval/analysis.h"
 #include "eval/evaldisplay.h"
 #include "frontend/commands.h"
 #include "frontend/input.h"
+#include "search/snapshot.h"
 #include "tests/eval_helpers.h"
 
 namespace {

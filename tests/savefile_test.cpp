@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "board/makemove.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "frontend/input.h"
 #include "frontend/moveentry.h"
 #include "gamefile/savefile.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/snapshot.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "board/book.h"
-#include "board/snapshot.h"
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
+#include "search/snapshot.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
 

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/snapshot.h"
 #include "gamefile/savefile.h"
+#include "search/snapshot.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
