@@ -4,14 +4,11 @@
 #include <memory>
 
 #include "board/attack.h"
-#include "board/book.h"
 #include "board/history.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/display.h"
-#include "search/select.h"
 
 namespace {
 
@@ -74,7 +71,7 @@ int16_t checked_ep_square(const char* field, Side to_move) {
 
 }  // namespace
 
-int set_position_from_fen(const char* fen) {
+int set_board_from_fen(const char* fen) {
   auto before = std::make_unique<BoardSnapshot>();
   save_board(*before);
   const char* p = skip_blanks(fen);
@@ -147,18 +144,7 @@ int set_position_from_fen(const char* fen) {
   corner_moves[1] = rights[0] ? 0 : 1;
   corner_moves[2] = rights[3] ? 0 : 1;
   corner_moves[3] = rights[2] ? 0 : 1;
-  iteration_depth = 0;
   ep_square = checked_ep_square(ep_field, to_move);
   stamp_start_position(to_move);
-  // Book lines start from the initial position with an empty record; they
-  // do not describe a position set up from outside.
-  book_off();
   return 1;
-}
-
-void setboard_command(const char* fen) {
-  if (set_position_from_fen(fen))
-    show_board();
-  else
-    report_illegal_position();
 }

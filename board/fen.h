@@ -1,8 +1,9 @@
-// Setting up a position from a FEN record ("setboard").
+// Setting up the board from a FEN record.
 #pragma once
 
-// Sets the position; returns 1 when it was taken, 0 when refused (the game
-// is then exactly as it was).
-int set_position_from_fen(const char* fen);
-// The "setboard" command: refuses with a message in the mode's form.
-void setboard_command(const char* fen);
+// Sets the position, the sides (the side to move becomes the user's) and an
+// empty game record from the record; returns 1 when it was taken, 0 when
+// refused (the board is then exactly as it was). The game-level set-up,
+// which also restarts the search and leaves the book, is
+// set_position_from_fen (frontend/game.h).
+int set_board_from_fen(const char* fen);

@@ -9,11 +9,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/commands.h"
-#include "frontend/display.h"
-#include "search/clock.h"
-#include "search/select.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -324,12 +319,12 @@ void restore_side_effects(const MoveSideEffects& s) {
   restore_promotion_totals(s.totals);
 }
 
-void undo_last_move() {
-  if (last_game_index < 0 || last_game_index >= GAME_RECORD_SIZE) return;
+Side take_back_game_move() {
+  if (last_game_index < 0 || last_game_index >= GAME_RECORD_SIZE) return NEUTRAL;
   const GameRecordEntry& e = game_record[last_game_index];
   const int from = move_from(e.move);
   const int to = move_to(e.move);
-  if (from > 63 || to > 63 || side_at[to] == NEUTRAL) return;
+  if (from > 63 || to > 63 || side_at[to] == NEUTRAL) return NEUTRAL;
   Side mover;
   if (piece_at[to] == KING && square_distance(static_cast<Square>(from), static_cast<Square>(to)) > 1) {
     mover = side_at[to];
@@ -354,13 +349,10 @@ void undo_last_move() {
     if (cf >= 0 && corner_moves[cf] > 0) --corner_moves[cf];
     if (ct >= 0 && corner_moves[ct] > 0) --corner_moves[ct];
   }
-  if (time_control_mode != 0) ++moves_left[mover];
   restore_fifty_move_base();
   --last_game_index;
-  game_over = 0;
-  iteration_depth = 0;
-  show_board();
   rebuild_board_state();
+  return mover;
 }
 
 int infer_record_flags() {

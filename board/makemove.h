@@ -17,11 +17,13 @@ enum class EnPassantMode { remove, restore };
 void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side);
 void hash_move_piece(Side side, PieceKind kind, Square from, Square to);
 void undo_castling(Side side, Square king_from, Square king_to);
-// Takes back game_record[last_game_index] ("undo"; "remove" calls it twice).
-// An en-passant capture is recognised from the board and the record; a
-// promotion by recorded_promotion, so a queen whose entry is marked
-// RF_FLAGS_UNKNOWN goes back as a queen.
-void undo_last_move();
+// Takes back game_record[last_game_index] on the board, for "undo" and
+// "remove" (undo_last_move, frontend/game.h). An en-passant capture is
+// recognised from the board and the record; a promotion by
+// recorded_promotion, so a queen whose entry is marked RF_FLAGS_UNKNOWN goes
+// back as a queen. Returns the side whose move it was, or NEUTRAL when
+// there was nothing to take back.
+Side take_back_game_move();
 
 // Marks a game-record entry whose generation flags are not known (a game
 // read from a file). Move flags never use this bit.

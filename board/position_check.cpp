@@ -1,8 +1,5 @@
 #include "board/position_check.h"
 
-#include <cstdio>
-
-#include "board/settings.h"
 #include "board/state.h"
 #include "board/types.h"
 
@@ -27,11 +24,4 @@ int position_is_playable() {
   for (int s = 0; s < 2; ++s)
     if (kings[s] != 1 || others[s] > 15) return 0;
   return 1;
-}
-
-void report_illegal_position() {
-  if (xboard_mode)
-    std::printf("tellusererror Illegal position\n");
-  else
-    std::printf("Illegal position!\n");
 }

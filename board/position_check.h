@@ -4,5 +4,3 @@
 // Exactly one king per side, at most 15 other pieces per side, no pawn on
 // the first or last rank. Reads piece_at / side_at only.
 int position_is_playable();
-// Prints the refusal of an unplayable position in the mode's form.
-void report_illegal_position();

@@ -2,18 +2,8 @@
 
 #include <cstdlib>
 
-#include "board/book.h"
 #include "board/history.h"
-#include "board/settings.h"
 #include "board/tables.h"
-#include "eval/analysis.h"
-#include "eval/evaluate.h"
-#include "frontend/commands.h"
-#include "frontend/display.h"
-#include "search/alphabeta.h"
-#include "search/clock.h"
-#include "search/select.h"
-#include "search/tt.h"
 
 int16_t piece_at[64];
 int16_t side_at[64];
@@ -124,7 +114,7 @@ void recompute_hash_words() {
   }
 }
 
-void reset_game() {
+void reset_board() {
   last_game_index = -1;
   last_irreversible = -1;
   castled[WHITE] = castled[BLACK] = 0;
@@ -133,35 +123,6 @@ void reset_game() {
   computer_side = BLACK;
   player_side = WHITE;
   record_start_side = WHITE;
-
-  quit_requested = 0;
-  force_mode = 0;
-  engine_plays_both = 0;
-  reverse_view = 0;
-  game_over = 0;
-  beep_enabled = 1;
-  easy_mode = 1;
-  hash_enabled = 1;
-  recapture_ext = 1;
-  random_range = 0;
-  contempt = 0;
-  max_depth = 29;
-
-  nodes = 0;
-  window_below = 90;
-  window_above = 90;
-  lazy_margin = 90;
-  capture_at[0] = 0;
-  seventh_push_at[0] = 0;
-  ply_positional[0] = 12000;
-  saved_score[0] = 12000;
-
-  last_elapsed = 0;
-
-  material_at_weights[WHITE] = material_at_weights[BLACK] = 0;
-  minors_developed[WHITE] = minors_developed[BLACK] = 0;
-  kings_opposite = 0;
-
   for (int r = 0; r < 8; ++r)
     for (int f = 0; f < 8; ++f) {
       const int sq = r * 8 + f;
@@ -171,10 +132,6 @@ void reset_game() {
       piece_at[sq] = initial_piece[sq];
       side_at[sq] = initial_side[sq];
     }
-  show_board();
   rebuild_board_state();
   stamp_start_position(WHITE);
-  interval_start = now_seconds();
-  update_elapsed(true);
-  load_book();
 }

@@ -80,4 +80,7 @@ void fill_zobrist();
 void rebuild_board_state();
 // Recomputes position_key and position_lock from the board alone.
 void recompute_hash_words();
-void reset_game();
+// The board of a new game: the initial position, an empty record, White to
+// move and the user playing White. The new game itself (reset_game) also
+// resets the settings and reads the book.
+void reset_board();

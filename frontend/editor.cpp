@@ -8,6 +8,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/display.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "search/select.h"

@@ -12,6 +12,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/uci.h"
 #include "frontend/searchinput.h"
 #include "gamefile/listing.h"

@@ -13,6 +13,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/moveentry.h"
 #include "frontend/pending.h"

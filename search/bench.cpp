@@ -201,7 +201,7 @@ int64_t run_bench() {
   for (const BenchPosition& p : bench_positions) {
     ++number;
     set_bench_defaults();
-    if (!set_position_from_fen(p.fen)) continue;
+    if (!set_board_from_fen(p.fen)) continue;
     const int32_t n = search_fixed_depth(side_to_move, p.depth);
     total += n;
     std::printf("%d %ld\n", number, static_cast<long>(n));

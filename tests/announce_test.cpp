@@ -12,6 +12,7 @@
 #include "board/state.h"
 #include "frontend/announce.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"

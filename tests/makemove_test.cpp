@@ -14,6 +14,7 @@
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "search/clock.h"
 #include "search/select.h"
 #include "search/tt.h"

@@ -20,6 +20,7 @@
 #include "board/tables.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
+#include "frontend/game.h"
 #include "frontend/moveentry.h"
 #include "gamefile/savefile.h"
 #include "search/clock.h"

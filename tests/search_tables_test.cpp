@@ -14,6 +14,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"

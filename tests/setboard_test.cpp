@@ -8,6 +8,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/moveentry.h"
 #include "search/select.h"
 #include "tests/board_copy.h"

@@ -16,6 +16,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "search/tt.h"
 
 void fresh_engine() {

@@ -11,6 +11,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
 #include "search/clock.h"

@@ -1,0 +1,82 @@
+#include "frontend/game.h"
+
+#include <cstdio>
+
+#include "board/book.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/settings.h"
+#include "board/state.h"
+#include "eval/analysis.h"
+#include "eval/evaluate.h"
+#include "frontend/commands.h"
+#include "frontend/display.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/select.h"
+
+void reset_game() {
+  quit_requested = 0;
+  force_mode = 0;
+  engine_plays_both = 0;
+  reverse_view = 0;
+  game_over = 0;
+  beep_enabled = 1;
+  easy_mode = 1;
+  hash_enabled = 1;
+  recapture_ext = 1;
+  random_range = 0;
+  contempt = 0;
+  max_depth = 29;
+
+  nodes = 0;
+  window_below = 90;
+  window_above = 90;
+  lazy_margin = 90;
+  capture_at[0] = 0;
+  seventh_push_at[0] = 0;
+  ply_positional[0] = 12000;
+  saved_score[0] = 12000;
+
+  last_elapsed = 0;
+
+  material_at_weights[WHITE] = material_at_weights[BLACK] = 0;
+  minors_developed[WHITE] = minors_developed[BLACK] = 0;
+  kings_opposite = 0;
+
+  reset_board();
+  show_board();
+  interval_start = now_seconds();
+  update_elapsed(true);
+  load_book();
+}
+
+int set_position_from_fen(const char* fen) {
+  if (!set_board_from_fen(fen)) return 0;
+  iteration_depth = 0;
+  book_off();
+  return 1;
+}
+
+void setboard_command(const char* fen) {
+  if (set_position_from_fen(fen))
+    show_board();
+  else
+    report_illegal_position();
+}
+
+void undo_last_move() {
+  const Side mover = take_back_game_move();
+  if (mover == NEUTRAL) return;
+  if (time_control_mode != 0) ++moves_left[mover];
+  game_over = 0;
+  iteration_depth = 0;
+  show_board();
+}
+
+void report_illegal_position() {
+  if (xboard_mode)
+    std::printf("tellusererror Illegal position\n");
+  else
+    std::printf("Illegal position!\n");
+}
