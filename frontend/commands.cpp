@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/book.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -16,6 +15,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "book/book.h"
 #include "eval/evaldisplay.h"
 #include "eval/evaluate.h"
 #include "frontend/display.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "board/book.h"
 #include "board/history.h"
 #include "board/position_check.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "book/book.h"
 #include "frontend/display.h"
 #include "frontend/game.h"
 #include "frontend/input.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "board/book.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
 #include "frontend/commands.h"

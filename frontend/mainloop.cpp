@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/book.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/game.h"
-#include "frontend/uci.h"
 #include "frontend/searchinput.h"
+#include "frontend/uci.h"
 #include "gamefile/listing.h"
 #include "search/clock.h"
 #include "search/select.h"

@@ -13,7 +13,6 @@
 int16_t search_purpose = SEARCH_FOR_MOVE;
 const LineRules* gui_search_rules = nullptr;
 int16_t stopped_by_input;
-int16_t search_abandoned;
 
 namespace {
 

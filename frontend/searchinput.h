@@ -19,10 +19,8 @@ extern const LineRules* gui_search_rules;
 
 // Set when a waiting line stopped the search. Cleared by whoever reads it.
 extern int16_t stopped_by_input;
-// Set when that line ends the engine's turn ("force", "result", "new",
-// "quit", "exit"): move selection then plays nothing, and the interpreter
-// clears it, giving the move back to the side the engine was playing.
-extern int16_t search_abandoned;
+// When that line ends the engine's turn, search_abandoned (search/select.h)
+// is set too.
 
 // True when standard input is a terminal or a pipe. A file is a script:
 // its lines were all there before any search began, so none of them

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/book.h"
 #include "board/fen.h"
 #include "board/legal.h"
 #include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/input.h"

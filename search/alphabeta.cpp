@@ -12,8 +12,8 @@
 #include "eval/analysis.h"
 #include "eval/bareking.h"
 #include "eval/evaluate.h"
-#include "frontend/announce.h"
 #include "search/clock.h"
+#include "search/hooks.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -232,7 +232,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
           best_index = first;
         }
         if (iteration_depth > 2)
-          print_thinking_line(best, pv_out, new_score > beta ? '+' : new_score < alpha ? '-' : '&');
+          report_thinking_line(best, pv_out, new_score > beta ? '+' : new_score < alpha ? '-' : '&');
       }
     }
 

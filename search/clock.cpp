@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "board/state.h"
-#include "frontend/searchinput.h"
 #include "search/alphabeta.h"
+#include "search/hooks.h"
 #include "search/select.h"
 
 int16_t time_control_mode;
@@ -104,7 +104,7 @@ void update_elapsed(bool restart) { read_clock(restart); }
 void check_clock() {
   read_clock(false);
   if (node_limit > 0 && nodes >= node_limit && iteration_depth > 1) stop_search = 1;
-  watch_input_during_search();
+  check_input();
 }
 
 void compute_time_target(Side side, int mode) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "board/attack.h"
-#include "board/book.h"
 #include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -15,10 +14,9 @@
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
-#include "frontend/announce.h"
-#include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/hooks.h"
 #include "search/tt.h"
 
 volatile std::sig_atomic_t stop_search;
@@ -37,8 +35,16 @@ int16_t window_above = 90;
 int16_t search_quiet;
 int16_t root_move_scored;
 int16_t move_verdict;
+int16_t search_abandoned;
 
 namespace {
+
+// Off while a fixed-depth search runs: it searches every position.
+bool use_book = true;
+
+bool book_is_on() {
+  return use_book && search_hooks.book_is_on && search_hooks.book_is_on() && search_hooks.book_choice;
+}
 
 int16_t clamp16(int v) {
   if (v > INT16_MAX) return INT16_MAX;
@@ -119,7 +125,7 @@ void begin_search(Side side, int mode) {
   if (iteration_depth != 0) return;
 
   clear_tt();
-  print_clock_line(side);
+  report_clock_line(side);
   std::memset(history, 0, sizeof history);
   last_to = -1;
   hash_move = 0;
@@ -149,9 +155,9 @@ void begin_search(Side side, int mode) {
     move_list[0].flags |= MF_DRAW | MF_FINAL;
     stop_search = 1;
     root_move_scored = 1;
-  } else if (book_lines != nullptr) {
-    choose_book_move();
-    if (book_lines != nullptr) {
+  } else if (book_is_on()) {
+    search_hooks.book_choice();
+    if (book_is_on()) {
       stop_search = 1;
       root_move_scored = 1;
     }
@@ -188,7 +194,7 @@ void iterate(Side side) {
     root_score = move_list[0].score;
     if (!stop_search)
       for (int i = ply_start[1] + 1; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
-    print_thinking_line(root_score, root_pv, '.');
+    report_thinking_line(root_score, root_pv, '.');
     copy_pv_to_hints();
 
     const int16_t second = second_root_score();
@@ -240,7 +246,7 @@ int16_t choose_move(Side side, int mode) {
     return 0;
   }
 
-  if (book_lines == nullptr) hint_move = expected_reply(side);
+  if (!book_is_on()) hint_move = expected_reply(side);
   update_elapsed(true);
 
   const MoveEntry chosen = move_list[0];
@@ -259,7 +265,7 @@ int16_t choose_move(Side side, int mode) {
     move_text[0] = 0;
     move_verdict = claims_now ? THREEFOLD : is_stalemated(side) ? STALEMATE : CHECKMATE;
   }
-  announce_move();
+  report_move();
 
   if (move_verdict == CHECKMATE || move_verdict == STALEMATE) {
     game_over = 1;
@@ -288,8 +294,8 @@ int16_t choose_move(Side side, int mode) {
 
 int32_t search_fixed_depth(Side side, int16_t depth) {
   const int16_t saved_max_depth = max_depth;
-  BookLine* const saved_book = book_lines;
-  book_lines = nullptr;
+  const bool saved_use_book = use_book;
+  use_book = false;
   search_quiet = 1;
   iteration_depth = 0;
   max_depth = depth;
@@ -301,7 +307,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   iterate(side);
   iteration_depth = 0;
   max_depth = saved_max_depth;
-  book_lines = saved_book;
+  use_book = saved_use_book;
   search_quiet = 0;
   return nodes;
 }
@@ -316,7 +322,7 @@ PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply) {
   root_score = move_list[0].score;
   const bool legal = root_count() > 0 && is_legal_move(side, move_list[0]);
   const bool line_from_best = legal && root_pv[1] == pack_entry(move_list[0]);
-  *reply = line_from_best && book_lines == nullptr ? expected_reply(side) : 0;
+  *reply = line_from_best && !book_is_on() ? expected_reply(side) : 0;
   iteration_depth = 0;
   return legal ? pack_entry(move_list[0]) : 0;
 }

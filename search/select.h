@@ -28,6 +28,11 @@ extern int16_t root_move_scored;
 // board/legal.h): about the position after its move, or, when it made
 // none, about the one it was to move in.
 extern int16_t move_verdict;
+// Set by the input check (search/hooks.h) when a line ends the engine's
+// turn ("force", "result", "new", "quit", "exit"): move selection then
+// plays nothing, and the interpreter clears it, giving the move back to the
+// side the engine was playing.
+extern int16_t search_abandoned;
 
 // mode 1: search, play and announce; 2: ponder search only. Returns 0.
 int16_t choose_move(Side side, int mode);

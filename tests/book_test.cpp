@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "board/book.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "book/book.h"
 #include "frontend/moveentry.h"
 #include "search/clock.h"
 #include "search/select.h"

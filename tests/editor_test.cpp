@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "board/book.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "frontend/display.h"
 #include "frontend/editor.h"
 #include "frontend/input.h"

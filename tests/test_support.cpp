@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "board/book.h"
 #include "board/fen.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/game.h"
 #include "search/tt.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "board/book.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"

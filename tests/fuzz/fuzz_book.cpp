@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/book.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "search/select.h"
 #include "tests/fuzz/fuzz_support.h"
 

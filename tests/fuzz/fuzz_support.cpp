@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/book.h"
 #include "board/invariants.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/searchinput.h"

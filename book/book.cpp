@@ -1,4 +1,4 @@
-#include "board/book.h"
+#include "book/book.h"
 
 #include <climits>
 #include <cstdio>
