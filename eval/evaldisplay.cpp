@@ -1,15 +1,9 @@
 #include "eval/evaldisplay.h"
 
-#include <cstdio>
-
-#include "board/settings.h"
 #include "board/state.h"
 #include "board/types.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
-#include "frontend/commands.h"
-#include "frontend/input.h"
-#include "frontend/mainloop.h"
 
 namespace {
 
@@ -41,18 +35,6 @@ void put_back(const KeptEvaluationState& k) {
 
 void clear_en_prise() { en_prise_count[WHITE] = en_prise_count[BLACK] = 0; }
 
-PieceKind kind_of_letter(char c) {
-  switch (c) {
-    case 'p': case 'P': return PAWN;
-    case 'n': case 'N': return KNIGHT;
-    case 'b': case 'B': return BISHOP;
-    case 'r': case 'R': return ROOK;
-    case 'q': case 'Q': return QUEEN;
-    case 'k': case 'K': return KING;
-    default: return NO_PIECE;
-  }
-}
-
 // The position's total, with the en-prise counts of this call only.
 int16_t total_score() {
   clear_en_prise();
@@ -63,38 +45,25 @@ int16_t total_score() {
 
 }  // namespace
 
-void show_square_values() {
+void square_values(int16_t values[64], int16_t& total) {
   KeptEvaluationState kept;
   keep(kept);
   prepare_evaluation();
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
-    if (side_at[sq] == NEUTRAL) {
-      std::printf("  - ");
-    } else {
-      set_scoring_context(side_at[sq]);
-      std::printf("%3d ", piece_score(static_cast<Square>(sq), player_side));
-    }
-    if (sq % 8 == 7) std::printf("\n");
+    values[sq] = 0;
+    if (side_at[sq] == NEUTRAL) continue;
+    set_scoring_context(side_at[sq]);
+    values[sq] = piece_score(static_cast<Square>(sq), player_side);
   }
-  std::printf("\nScore= %d\n", total_score());
+  total = total_score();
   put_back(kept);
 }
 
-void show_piece_values() {
-  if (xboard_mode) return;
+void piece_values(Side side, PieceKind kind, int16_t values[64], int16_t& total) {
   KeptEvaluationState kept;
   keep(kept);
   prepare_evaluation();
-  print_console_line("Enter piece: ");
-  std::fflush(stdout);
-  char word[LINE_BUFFER_SIZE];
-  if (!input_read_word(word, sizeof word)) {
-    put_back(kept);
-    return;
-  }
-  const Side side = (word[0] == 'w' || word[0] == 'W') ? WHITE : BLACK;
-  const PieceKind kind = kind_of_letter(word[1]);
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
     const int16_t old_kind = piece_at[sq];
@@ -102,11 +71,10 @@ void show_piece_values() {
     piece_at[sq] = kind;
     side_at[sq] = side;
     set_scoring_context(side);
-    const int16_t v = piece_score(static_cast<Square>(sq), player_side);
+    values[sq] = piece_score(static_cast<Square>(sq), player_side);
     piece_at[sq] = old_kind;
     side_at[sq] = old_side;
-    std::printf("%3d ", v);
   }
-  std::printf("Score= %d", total_score());
+  total = total_score();
   put_back(kept);
 }

@@ -16,7 +16,6 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "book/book.h"
-#include "eval/evaldisplay.h"
 #include "eval/evaluate.h"
 #include "frontend/display.h"
 #include "frontend/editor.h"

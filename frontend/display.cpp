@@ -5,6 +5,8 @@
 #include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "board/types.h"
+#include "eval/evaldisplay.h"
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/input.h"
@@ -104,3 +106,48 @@ void prompt_number(const char* prompt, int16_t& value, long lo, long hi) {
 // would run off them.
 void prompt_depth() { prompt_number("depth= ", max_depth, 1, MAX_PLY - 1); }
 void prompt_contempt() { prompt_number("contempt= ", contempt, -1000, 1000); }
+
+namespace {
+
+PieceKind kind_of_letter(char c) {
+  switch (c) {
+    case 'p': case 'P': return PAWN;
+    case 'n': case 'N': return KNIGHT;
+    case 'b': case 'B': return BISHOP;
+    case 'r': case 'R': return ROOK;
+    case 'q': case 'Q': return QUEEN;
+    case 'k': case 'K': return KING;
+    default: return NO_PIECE;
+  }
+}
+
+}  // namespace
+
+void show_square_values() {
+  int16_t values[64];
+  int16_t total = 0;
+  square_values(values, total);
+  for (int sq = 0; sq < 64; ++sq) {
+    if (side_at[sq] == NEUTRAL)
+      std::printf("  - ");
+    else
+      std::printf("%3d ", values[sq]);
+    if (sq % 8 == 7) std::printf("\n");
+  }
+  std::printf("\nScore= %d\n", total);
+}
+
+void show_piece_values() {
+  if (xboard_mode) return;
+  print_console_line("Enter piece: ");
+  std::fflush(stdout);
+  char word[LINE_BUFFER_SIZE];
+  if (!input_read_word(word, sizeof word)) return;
+  // The first letter names the side (w or W for White), the second the kind.
+  const Side side = (word[0] == 'w' || word[0] == 'W') ? WHITE : BLACK;
+  int16_t values[64];
+  int16_t total = 0;
+  piece_values(side, kind_of_letter(word[1]), values, total);
+  for (const int16_t v : values) std::printf("%3d ", v);
+  std::printf("Score= %d", total);
+}
