@@ -19,6 +19,7 @@
 #include "eval/evaluate.h"
 #include "frontend/display.h"
 #include "frontend/editor.h"
+#include "frontend/filecommands.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"

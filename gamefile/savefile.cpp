@@ -9,19 +9,14 @@
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/position_check.h"
-#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/commands.h"
-#include "frontend/display.h"
-#include "frontend/input.h"
 #include "search/clock.h"
 #include "search/select.h"
 #include "search/snapshot.h"
 
 namespace {
 
-constexpr std::size_t NAME_MAX_LENGTH = 255;
 // Room for the longest line the program writes, with plenty to spare;
 // a longer line is no line of a save file.
 constexpr int FILE_LINE_SIZE = 160;
@@ -33,41 +28,6 @@ PositionSnapshot before_load;
 
 int side_code(Side s) { return s == NEUTRAL ? 0 : s + 1; }
 Side side_of_code(long code) { return code == 0 ? NEUTRAL : static_cast<Side>(code - 1); }
-
-// Asks for a file name: the first word of the next input line, so that
-// an empty answer gives the default name. False when the name is longer
-// than NAME_MAX_LENGTH.
-bool ask_file_name(char* name, std::size_t cap) {
-  std::printf("Enter file name: ");
-  std::fflush(stdout);
-  name[0] = 0;
-  char line[LINE_BUFFER_SIZE];
-  std::size_t n = 0;
-  bool word_done = false;
-  bool too_long = false;
-  // A long line comes in pieces; all of it is the answer.
-  while (input_read_line(line, sizeof line)) {
-    const char* p = line;
-    while (*p && *p != '\n') {
-      const bool blank = *p == ' ' || *p == '\t' || *p == '\r';
-      if (blank) {
-        if (n > 0) word_done = true;
-      } else if (!word_done) {
-        if (n + 1 < cap)
-          name[n] = *p;
-        else
-          too_long = true;
-        ++n;
-      }
-      ++p;
-    }
-    if (*p == '\n') break;
-  }
-  name[n < cap ? n : cap - 1] = 0;
-  if (too_long || n > NAME_MAX_LENGTH) return false;
-  if (name[0] == 0) std::snprintf(name, cap, "%s", DEFAULT_SAVE_NAME);
-  return true;
-}
 
 // Reads one text line; false at the end of the file or for a line too
 // long to be one the program writes (then marked in *bad).
@@ -255,20 +215,4 @@ int load_game_from(const char* path) {
   set_record_start_side();
   iteration_depth = 0;
   return 1;
-}
-
-void write_save_file() {
-  char name[NAME_MAX_LENGTH + 2];
-  if (!ask_file_name(name, sizeof name)) return;
-  save_game_to(name);
-}
-
-void read_save_file() {
-  char name[NAME_MAX_LENGTH + 2];
-  // The board is redrawn whatever became of the file; a file that was not
-  // read leaves the game exactly as it was.
-  if (ask_file_name(name, sizeof name) && load_game_from(name) < 0 && !xboard_mode)
-    std::printf("Invalid game file: %s\n", name);
-  iteration_depth = 0;
-  show_board();
 }

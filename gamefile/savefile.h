@@ -3,9 +3,8 @@
 
 constexpr const char* DEFAULT_SAVE_NAME = "chess.000";
 
-void write_save_file();
-void read_save_file();
-// The same with a name given (tests and tools).
+// The "save" and "get" commands, which ask for the name, are in
+// frontend/filecommands.h.
 bool save_game_to(const char* path);
 // 1 loaded, 0 could not be opened, -1 refused as malformed.
 int load_game_from(const char* path);

@@ -14,6 +14,7 @@
 
 #include "board/makemove.h"
 #include "board/state.h"
+#include "frontend/filecommands.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/moveentry.h"
