@@ -27,7 +27,7 @@ int16_t castled[2];
 int16_t king_moves[2];
 int16_t corner_moves[4];
 
-int16_t pawn_total[2], knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
+int16_t knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
 
 int16_t square_score[64];
 int16_t last_to = -1;

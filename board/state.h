@@ -40,9 +40,10 @@ extern int16_t king_moves[2];
 extern int16_t corner_moves[4];
 
 // Pieces of each kind per side, as the evaluation counts them before each
-// search. Making a promotion counts its piece in: a knight, bishop or rook
-// in and out with the move, a queen as present from then on.
-extern int16_t pawn_total[2], knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
+// search (pawn_total is the evaluation's own). Making a promotion counts its
+// piece in: a knight, bishop or rook in and out with the move, a queen as
+// present from then on.
+extern int16_t knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
 
 // Incremental scoring state.
 extern int16_t square_score[64];

@@ -27,6 +27,7 @@ int16_t bishop_table[2][64];
 int16_t king_table[2][64];
 int16_t king_zone_bonus[2][64];
 
+int16_t pawn_total[2];
 int16_t minors_developed[2];
 int16_t kings_opposite;
 int16_t bishop_colour;

@@ -28,6 +28,8 @@ extern int16_t bishop_table[2][64];
 extern int16_t king_table[2][64];
 extern int16_t king_zone_bonus[2][64];
 
+// The pawns per side; the counts of the other kinds are in board/state.h.
+extern int16_t pawn_total[2];
 extern int16_t minors_developed[2];
 extern int16_t kings_opposite;
 extern int16_t bishop_colour;

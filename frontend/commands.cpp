@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -27,7 +26,6 @@
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
 #include "gamefile/listing.h"
-#include "gamefile/savefile.h"
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"

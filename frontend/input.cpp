@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "board/settings.h"
-#include "frontend/commands.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/commands.h"
 #include "frontend/display.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "board/settings.h"
-#include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/pending.h"
 #include "search/clock.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/fen.h"
 #include "board/legal.h"
 #include "board/notation.h"
 #include "board/settings.h"

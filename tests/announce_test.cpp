@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "board/fen.h"
 #include "board/legal.h"
 #include "board/notation.h"
 #include "board/settings.h"

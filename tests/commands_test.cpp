@@ -6,7 +6,6 @@
 #include "board/state.h"
 #include "frontend/commands.h"
 #include "frontend/moveentry.h"
-#include "search/tt.h"
 #include "tests/test_support.h"
 
 TEST(HashCommand, TurningHashingBackOnRecomputesTheHashWords) {

@@ -13,7 +13,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "eval/analysis.h"
-#include "frontend/commands.h"
 #include "frontend/display.h"
 #include "frontend/input.h"
 #include "search/snapshot.h"

@@ -8,7 +8,6 @@
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
-#include "frontend/commands.h"
 #include "tests/eval_helpers.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "eval/analysis.h"
 #include "eval/bareking.h"
 #include "eval/evaluate.h"
-#include "search/alphabeta.h"
 #include "tests/eval_helpers.h"
 
 namespace {

@@ -12,8 +12,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "eval/analysis.h"
-#include "frontend/commands.h"
 #include "frontend/game.h"
 #include "search/clock.h"
 #include "search/select.h"

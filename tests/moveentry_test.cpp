@@ -9,7 +9,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/commands.h"
 #include "frontend/moveentry.h"
 #include "search/clock.h"
 #include "tests/board_copy.h"

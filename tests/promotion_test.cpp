@@ -18,7 +18,6 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "frontend/commands.h"
 #include "frontend/display.h"
 #include "frontend/game.h"
 #include "frontend/moveentry.h"

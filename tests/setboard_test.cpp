@@ -4,10 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "board/fen.h"
 #include "board/settings.h"
 #include "board/state.h"
-#include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/moveentry.h"
 #include "search/select.h"

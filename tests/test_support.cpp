@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "board/fen.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "book/book.h"
