@@ -15,6 +15,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "book/book.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
 #include "frontend/announce.h"
@@ -592,6 +593,20 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   EXPECT_EQ(lines, 2 * 11);
   EXPECT_NE(out.find("bench: nodes " + std::to_string(first) + " time_ms "), std::string::npos);
   EXPECT_EQ(out.rfind("1 ", 0), 0u);
+}
+
+// The bench sets up positions of its own, which no book line describes; the
+// game it gives back still has its book.
+TEST(Bench, TheGameKeepsItsBook) {
+  fresh_engine();
+  load_book_file((std::string(VELDRANE_SOURCE_DIR) + "/" + BOOK_FILE_NAME).c_str());
+  const BookLine* const book = book_lines;
+  ASSERT_NE(book, nullptr);
+  testing::internal::CaptureStdout();
+  run_bench();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(book_lines, book);
+  book_off();
 }
 
 }  // namespace
