@@ -1,5 +1,5 @@
 // The game's mode flags, set by the commands and the protocols and read by
-// every layer: whether a GUI drives the engine, whether the game or the
+// the layers below the front end too: whether a GUI drives the engine, whether the game or the
 // program is over, whether the engine plays both sides, and whether the
 // hash words are kept up to date move by move.
 #pragma once

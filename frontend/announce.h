@@ -1,4 +1,5 @@
-// What the engine prints about its search and its moves.
+// What the engine prints about its search and its moves; the search calls
+// these through its hooks (search/hooks.h, frontend/hooks.cpp).
 #pragma once
 
 #include "board/types.h"

@@ -27,12 +27,13 @@ extern int16_t stopped_by_input;
 // interrupts one; each is handled in its turn.
 bool input_is_live();
 
-// Called at every clock check of the search: looks, without blocking, at
-// the lines that have arrived, stops the search when one of them asks for
-// it, and holds the time limit of the engine's move. During the engine's
-// move every line waits for the interpreter, except "?", which is done with
-// once the search has a move, and the lines that end the turn, which stop
-// it at once. Pondering and analysing stop at any line.
+// Called at every clock check of the search (its input_check hook): looks,
+// without blocking, at the lines that have arrived, stops the search when
+// one of them asks for it, and holds the time limit of the engine's move.
+// During the engine's move every line waits for the interpreter, except
+// "?", which is done with once the search has a move, and the lines that
+// end the turn, which stop it at once. Pondering and analysing stop at any
+// line.
 void watch_input_during_search();
 
 // The engine's move has been played or abandoned: a "?" that arrived too
