@@ -1,7 +1,7 @@
 // The game's mode flags, set by the commands and the protocols and read by
-// the layers below the front end too: whether a GUI drives the engine, whether the game or the
-// program is over, whether the engine plays both sides, and whether the
-// hash words are kept up to date move by move.
+// the layers below the front end too: whether a GUI drives the engine,
+// whether the game or the program is over, whether the engine plays both
+// sides, and whether the hash words are kept up to date move by move.
 #pragma once
 
 #include <csignal>
