@@ -199,7 +199,10 @@ void iterate(Side side) {
 
     const int16_t second = second_root_score();
     end_of_iteration_time_rules(root_score, second);
-    if ((move_list[0].flags & MF_FINAL) || second < -9000) stop_search = 1;
+    // A mate in slot 0 is final; a draw is final for its own move only, and
+    // a deeper iteration may find another move that wins.
+    const uint16_t slot0 = move_list[0].flags;
+    if (((slot0 & MF_FINAL) && !(slot0 & MF_DRAW)) || second < -9000) stop_search = 1;
     elapsed_stop_rule();
     if (!stop_search) {
       saved_score[0] = root_score;

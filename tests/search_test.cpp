@@ -206,6 +206,18 @@ TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
   end_search_settings();
 }
 
+// The stalemate b2xc3 is best at depth 2, where the pawn race still looks
+// lost; deeper, h5-h6 mates. A draw in front ends no deepening.
+TEST(Search, ADrawInFrontDoesNotEndTheDeepening) {
+  fresh_engine();
+  load_fen("5k2/5P2/5K2/7P/8/2p5/PP3P2/8 w - - 0 1");
+  deterministic_search(5);
+  choose_move(WHITE, 1);
+  EXPECT_EQ(game_record[0].move, mv("h5h6"));
+  EXPECT_GT(root_score, 9000);
+  end_search_settings();
+}
+
 TEST(Search, NoLegalMoveIsNoMove) {
   fresh_engine();
   // Black is mated: every root move loses the king.
