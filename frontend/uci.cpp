@@ -361,6 +361,9 @@ void print_score(int16_t score) {
 
 void enter_uci_mode() {
   uci_mode = 1;
+  // The console prompt before "uci" has no line end: the GUI must read the
+  // "id" line as a line of its own.
+  if (!xboard_mode) std::printf("\n");
   xboard_mode = 1;  // no prompt, board or other console output
   gui_search_rules = &search_rules;
   print_id();
