@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/attack.h"
 #include "board/history.h"
 #include "board/position_check.h"
 #include "board/state.h"
@@ -76,7 +77,14 @@ void board_editor() {
     if (c == '.') break;
   }
 
-  if (!position_is_playable()) {
+  bool playable = position_is_playable();
+  if (playable) {
+    rebuild_board_state();
+    // The side that is not to move cannot stand in check: its king would
+    // be taken.
+    playable = !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
+  }
+  if (!playable) {
     restore_position(before_edit);
     report_illegal_position();
     show_board();
@@ -92,7 +100,7 @@ void board_editor() {
   last_irreversible = -1;
   iteration_depth = 0;
   rebuild_board_state();
-  stamp_start_position(player_side);
+  stamp_start_position(to_move);
   // Book lines start from the initial position, and the game record that
   // they are matched against is now empty: a book move would be played in
   // a position it was never meant for.

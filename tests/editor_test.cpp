@@ -153,6 +153,20 @@ TEST_F(Editor, UnplayablePositionsAreRefusedWhole) {
   }
 }
 
+TEST_F(Editor, TheSideNotToMoveMayNotStandInCheck) {
+  // White to move: Black's king, in check from the rook, would be taken.
+  const auto before = snapshot();
+  feed_input("# Ke1 Re7 c ke8 .\n");
+  board_editor();
+  EXPECT_TRUE(same_state(*before, *snapshot()));
+  // With Black to move the same check is Black's to answer.
+  load_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+  feed_input("# Ke1 Re7 c ke8 .\n");
+  board_editor();
+  EXPECT_EQ(piece_at[E8 - 8], ROOK);
+  EXPECT_EQ(side_on_move(), BLACK);
+}
+
 TEST_F(Editor, LongWordsAreCutAndTheirRestDropped) {
   // The word is cut at 79 characters; the rest, which spells further
   // edits, is read and dropped rather than taken as more words.
