@@ -51,10 +51,25 @@ void reset_game() {
   load_book();
 }
 
+namespace {
+
+// A set-up position starts the count of moves to the next time control
+// again, as a GUI numbers them: from move 1, so that with Black to move
+// White's first move is move 2 and White has one move fewer to make.
+void start_move_count() {
+  if (time_control_mode != 1) return;
+  moves_left[BLACK] = control_moves;
+  moves_left[WHITE] = static_cast<int16_t>(
+      record_start_side == BLACK && control_moves > 1 ? control_moves - 1 : control_moves);
+}
+
+}  // namespace
+
 int set_position_from_fen(const char* fen) {
   if (!set_board_from_fen(fen)) return 0;
   iteration_depth = 0;
   book_off();
+  start_move_count();
   return 1;
 }
 

@@ -6,8 +6,10 @@
 
 #include "board/settings.h"
 #include "board/state.h"
+#include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/moveentry.h"
+#include "search/clock.h"
 #include "search/select.h"
 #include "tests/board_copy.h"
 #include "tests/test_support.h"
@@ -118,4 +120,35 @@ TEST(Setboard, CommandMessages) {
   setboard_command("4k3/8/8/8/8/8/8/4KK2 w - - 0 1");
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "tellusererror Illegal position\n");
+}
+
+// A GUI numbers the moves of a set-up position from 1: with Black to move
+// White reaches the time control of 40 moves after 39 of its own.
+TEST(Setboard, MovesToTheTimeControlCountFromMoveOne) {
+  struct Case {
+    const char* fen;
+    int16_t white, black;
+  };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 39, 40},
+      {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2", 40, 40},
+  };
+  const int16_t mode = time_control_mode, moves = control_moves, minutes = control_minutes;
+  const int32_t seconds = control_seconds, per_move = response_time;
+  for (const Case& c : cases) {
+    fresh_engine();
+    testing::internal::CaptureStdout();
+    level_command("level 40 1 0");
+    testing::internal::GetCapturedStdout();
+    moves_left[WHITE] = moves_left[BLACK] = 7;  // a period under way
+    load_fen(c.fen);
+    EXPECT_EQ(moves_left[WHITE], c.white) << c.fen;
+    EXPECT_EQ(moves_left[BLACK], c.black) << c.fen;
+  }
+  time_control_mode = mode;
+  control_moves = moves;
+  control_minutes = minutes;
+  control_seconds = seconds;
+  reset_clocks();
+  response_time = per_move;
 }
