@@ -5,24 +5,13 @@
 
 #include "board/attack.h"
 #include "board/history.h"
+#include "board/notation.h"
 #include "board/position_check.h"
 #include "board/snapshot.h"
 #include "board/state.h"
 #include "board/tables.h"
 
 namespace {
-
-int kind_of_letter(char c) {
-  switch (c | 0x20) {
-    case 'p': return PAWN;
-    case 'n': return KNIGHT;
-    case 'b': return BISHOP;
-    case 'r': return ROOK;
-    case 'q': return QUEEN;
-    case 'k': return KING;
-    default: return NO_PIECE;
-  }
-}
 
 const char* skip_blanks(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;

@@ -105,3 +105,15 @@ void line_move_to_text(LineText& line, PackedMove m) {
   line.pawns &= ~((uint64_t{1} << from) | (uint64_t{1} << to));
   if (pawn && !promotes) line.pawns |= uint64_t{1} << to;
 }
+
+PieceKind kind_of_letter(char c) {
+  switch (c) {
+    case 'p': case 'P': return PAWN;
+    case 'n': case 'N': return KNIGHT;
+    case 'b': case 'B': return BISHOP;
+    case 'r': case 'R': return ROOK;
+    case 'q': case 'Q': return QUEEN;
+    case 'k': case 'K': return KING;
+    default: return NO_PIECE;
+  }
+}

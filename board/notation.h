@@ -28,3 +28,6 @@ struct LineText {
 };
 LineText start_line_text();
 void line_move_to_text(LineText& line, PackedMove m);
+// The kind a piece letter names, p n b r q k in either case; NO_PIECE for
+// any other character.
+PieceKind kind_of_letter(char c);

@@ -109,18 +109,6 @@ void prompt_contempt() { prompt_number("contempt= ", contempt, -1000, 1000); }
 
 namespace {
 
-PieceKind kind_of_letter(char c) {
-  switch (c) {
-    case 'p': case 'P': return PAWN;
-    case 'n': case 'N': return KNIGHT;
-    case 'b': case 'B': return BISHOP;
-    case 'r': case 'R': return ROOK;
-    case 'q': case 'Q': return QUEEN;
-    case 'k': case 'K': return KING;
-    default: return NO_PIECE;
-  }
-}
-
 }  // namespace
 
 void show_square_values() {

@@ -4,6 +4,7 @@
 
 #include "board/attack.h"
 #include "board/history.h"
+#include "board/notation.h"
 #include "board/position_check.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -22,18 +23,6 @@ constexpr int EDITOR_WORD_SIZE = 80;  // 79 characters and the zero
 // The position before "edit", put back when the edited one is refused.
 // Static: it is large and the editor is not re-entered.
 PositionSnapshot before_edit;
-
-PieceKind kind_of_letter(char c) {
-  switch (c) {
-    case 'P': case 'p': return PAWN;
-    case 'N': case 'n': return KNIGHT;
-    case 'B': case 'b': return BISHOP;
-    case 'R': case 'r': return ROOK;
-    case 'Q': case 'q': return QUEEN;
-    case 'K': case 'k': return KING;
-    default: return NO_PIECE;
-  }
-}
 
 void empty_square(int sq) {
   piece_at[sq] = NO_PIECE;

@@ -52,14 +52,10 @@ void refuse_move(const char* word, int mode) {
   tell_gui_illegal(word, mode);
 }
 
+// The kind a promotion letter names; NO_PIECE for any other character.
 PieceKind promotion_letter_kind(char c) {
-  switch (c) {
-    case 'q': case 'Q': return QUEEN;
-    case 'r': case 'R': return ROOK;
-    case 'b': case 'B': return BISHOP;
-    case 'n': case 'N': return KNIGHT;
-    default: return NO_PIECE;
-  }
+  const PieceKind kind = kind_of_letter(c);
+  return kind == PAWN || kind == KING ? NO_PIECE : kind;
 }
 
 // A word split into the text of a move's squares and the promotion it

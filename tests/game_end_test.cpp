@@ -26,27 +26,6 @@ Side side_to_move_of(const char* fen) {
   return std::string(fen).find(" b ") != std::string::npos ? BLACK : WHITE;
 }
 
-// Plays the coordinate moves of `line` from the board, `side` first, as
-// game moves; returns the side to move after them.
-Side play_line(Side side, const char* line) {
-  for (const char* p = line; *p; side = opponent_of[side]) {
-    const PackedMove want = pack_move(sq(p), sq(p + 2));
-    generate_moves(2, side);
-    bool played = false;
-    for (int i = ply_start[2]; i < ply_start[3] && !played; ++i) {
-      if (pack_move(move_list[i].from, move_list[i].to) != want) continue;
-      UndoInfo undo;
-      play_move(side, move_list[i], undo);
-      played = true;
-    }
-    EXPECT_TRUE(played) << p;
-    if (!played) break;
-    p += 4;
-    while (*p == ' ') ++p;
-  }
-  return side;
-}
-
 struct VerdictCase {
   const char* fen;
   const char* moves;

@@ -18,24 +18,6 @@ namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-
-struct Entry {
-  int result;
-  PackedMove played;
-  std::string out;
-};
-
-// One call of parse_user_move in mode 0, in console or xboard mode.
-Entry enter(const char* word, bool console) {
-  xboard_mode = console ? 0 : 1;
-  Entry e{};
-  testing::internal::CaptureStdout();
-  e.result = parse_user_move(word, 0, &e.played);
-  e.out = testing::internal::GetCapturedStdout();
-  xboard_mode = 1;
-  return e;
-}
-
 std::string move_name(PackedMove m) { return m ? square_name(move_from(m)) + square_name(move_to(m)) : ""; }
 
 }  // namespace
@@ -104,7 +86,7 @@ TEST(MoveEntry, NotationsAndRefusals) {
       load_fen(c.fen);
       const BoardCopy before = copy_board();
       const int16_t ep = ep_square;
-      const Entry e = enter(c.word, console);
+      const TypedMove e = type_move(c.word, console);
       EXPECT_EQ(move_name(e.played), c.played);
       EXPECT_EQ(e.result, c.played[0] ? 1 : 0);
       EXPECT_EQ(e.out, console ? c.console : c.gui);
@@ -175,7 +157,7 @@ TEST(MoveEntry, BookkeepingOfAPlayedMove) {
     game_record[i].score = game_record[i].depth = 77;
     game_record[i].nodes = 77;
     const int16_t irreversible_before = last_irreversible;
-    const Entry e = enter(moves[i].word, false);
+    const TypedMove e = type_move(moves[i].word, false);
     ASSERT_EQ(e.result, 1);
     EXPECT_EQ(last_game_index, i);
     EXPECT_EQ(last_irreversible, moves[i].irreversible ? i : irreversible_before);
@@ -193,47 +175,47 @@ TEST(MoveEntry, BookkeepingOfAPlayedMove) {
   fresh_engine();
   load_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
   last_irreversible = 0;
-  ASSERT_EQ(enter("e1d1", false).result, 1);
+  ASSERT_EQ(type_move("e1d1", false).result, 1);
   EXPECT_EQ(last_irreversible, 0);
   player_side = WHITE;
-  ASSERT_EQ(enter("e7e8", false).result, 1);
+  ASSERT_EQ(type_move("e7e8", false).result, 1);
   EXPECT_EQ(last_irreversible, 1);
 }
 
 TEST(MoveEntry, EnPassantRedrawsTheConsoleBoard) {
   fresh_engine();
   load_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  const Entry e = enter("e5d6", true);
+  const TypedMove e = type_move("e5d6", true);
   ASSERT_EQ(e.result, 1);
   EXPECT_EQ(e.out,
             "\n - - - - k - - -\n - - - - - - - -\n - - - P - - - -\n - - - - - - - -\n"
             " - - - - - - - -\n - - - - - - - -\n - - - - - - - -\n - - - - K - - -\n\n");
   // Ordinary moves draw nothing here.
   fresh_engine();
-  EXPECT_EQ(enter("e2e4", true).out, "");
+  EXPECT_EQ(type_move("e2e4", true).out, "");
 }
 
 TEST(MoveEntry, RefusedWhenTheRecordIsFull) {
   fresh_engine();
   last_game_index = GAME_MOVES_MAX - 1;
   const BoardCopy before = copy_board();
-  const Entry console = enter("e2e4", true);
+  const TypedMove console = type_move("e2e4", true);
   EXPECT_EQ(console.result, 0);
   EXPECT_EQ(console.out, "Illegal Move!!\n");
-  EXPECT_EQ(enter("e2e4", false).out, "Illegal move: e2e4\n");
+  EXPECT_EQ(type_move("e2e4", false).out, "Illegal move: e2e4\n");
   EXPECT_EQ(board_difference(copy_board(), before), "");
   last_game_index = GAME_MOVES_MAX - 2;
-  EXPECT_EQ(enter("e2e4", false).result, 1);
+  EXPECT_EQ(type_move("e2e4", false).result, 1);
 }
 
 TEST(MoveEntry, KingLeftInCheckBySwitchingSidesIsNotTaken) {
   fresh_engine();
   load_fen("4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1");
-  ASSERT_EQ(enter("d2d7", false).result, 1);  // check
+  ASSERT_EQ(type_move("d2d7", false).result, 1);  // check
   player_side = WHITE;                         // as "black" would leave it
   computer_side = BLACK;
   const BoardCopy before = copy_board();
-  const Entry e = enter("d7e8", true);
+  const TypedMove e = type_move("d7e8", true);
   EXPECT_EQ(e.result, 0);
   EXPECT_EQ(e.out, "Illegal Move!!\n");
   EXPECT_EQ(board_difference(copy_board(), before), "");
@@ -242,9 +224,9 @@ TEST(MoveEntry, KingLeftInCheckBySwitchingSidesIsNotTaken) {
 TEST(MoveEntry, RefusedMoveKeepsTheEnPassantChance) {
   fresh_engine();
   load_fen("4k1r1/8/8/3pP3/8/8/6N1/6K1 w - d6 0 1");
-  EXPECT_EQ(enter("g2e3", true).out, "Illegal Move!!\n");  // the knight is pinned
+  EXPECT_EQ(type_move("g2e3", true).out, "Illegal Move!!\n");  // the knight is pinned
   EXPECT_EQ(ep_square, square_at("d6"));
-  EXPECT_EQ(enter("e5d6", false).result, 1);
+  EXPECT_EQ(type_move("e5d6", false).result, 1);
   EXPECT_EQ(side_at[square_at("d5")], NEUTRAL);
 }
 

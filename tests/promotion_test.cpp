@@ -47,22 +47,6 @@ std::string move_name(PackedMove m) {
          (k == KNIGHT ? "n" : k == BISHOP ? "b" : k == ROOK ? "r" : "");
 }
 
-struct Entry {
-  int result;
-  PackedMove played;
-  std::string out;
-};
-
-Entry enter(const char* word, bool console) {
-  xboard_mode = console ? 0 : 1;
-  Entry e{};
-  testing::internal::CaptureStdout();
-  e.result = parse_user_move(word, 0, &e.played);
-  e.out = testing::internal::GetCapturedStdout();
-  xboard_mode = 1;
-  return e;
-}
-
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -84,20 +68,6 @@ struct TempDir {
   ~TempDir() { std::system(("rm -rf '" + dir + "'").c_str()); }
   std::string path(const char* name) const { return dir + "/" + name; }
 };
-
-// A search whose budget never runs out and that reads no clock or input.
-void deterministic_search(int16_t depth) {
-  time_control_mode = 0;
-  response_time = 100000;
-  max_depth = depth;
-  iteration_depth = 0;
-  search_quiet = 1;
-}
-
-void end_search_settings() {
-  search_quiet = 0;
-  max_depth = 29;
-}
 
 }  // namespace
 
@@ -156,7 +126,7 @@ TEST(Promotion, TypedWordsPlayTheKindTheyName) {
       load_fen(c.fen);
       const Side side = player_side;
       const BoardCopy before = copy_board();
-      const Entry e = enter(c.word, console);
+      const TypedMove e = type_move(c.word, console);
       EXPECT_EQ(e.out, "");
       EXPECT_EQ(move_name(e.played), c.played);
       if (!c.played[0]) {

@@ -245,24 +245,6 @@ TEST(HistoryAndKillers, UnderPromotionKeepsItsCodeAndLeavesTheHistory) {
 
 constexpr int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
-// Plays the coordinate moves of `line`, `side` first, as game moves.
-void play_line(Side side, const char* line) {
-  for (const char* p = line; *p; side = opponent_of[side]) {
-    const PackedMove want = pack_move(sq(p), sq(p + 2));
-    generate_moves(2, side);
-    bool played = false;
-    for (int i = ply_start[2]; i < ply_start[3] && !played; ++i) {
-      if (pack_move(move_list[i].from, move_list[i].to) != want) continue;
-      UndoInfo undo;
-      play_move(side, move_list[i], undo);
-      played = true;
-    }
-    ASSERT_TRUE(played) << p;
-    p += 4;
-    while (*p == ' ') ++p;
-  }
-}
-
 struct RepetitionCase {
   const char* fen;
   const char* moves;

@@ -32,22 +32,6 @@ namespace {
 constexpr int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 constexpr PackedMove mv(const char* text) { return pack_move(sq(text), sq(text + 2)); }
 
-// A search whose budget never runs out and that reads no clock or input.
-void deterministic_search(int16_t depth) {
-  time_control_mode = 0;
-  response_time = 100000;
-  max_depth = depth;
-  iteration_depth = 0;
-  search_quiet = 1;
-  contempt = 0;
-}
-
-void end_search_settings() {
-  search_quiet = 0;
-  max_depth = 29;
-  contempt = 0;
-}
-
 // Plays a move of `side` for the game record, as a game move would be.
 void play_game_move(Side side, const char* text) {
   generate_moves(2, side);

@@ -11,11 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/game.h"
+#include "frontend/moveentry.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/select.h"
 #include "search/tt.h"
 
 void fresh_engine() {
@@ -85,4 +92,49 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
   std::filesystem::remove(in_path);
   std::filesystem::remove(out_path);
   return r;
+}
+
+Side play_line(Side side, const char* line) {
+  auto square = [](const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); };
+  for (const char* p = line; *p; side = opponent_of[side]) {
+    const PackedMove want = pack_move(square(p), square(p + 2));
+    generate_moves(2, side);
+    bool played = false;
+    for (int i = ply_start[2]; i < ply_start[3] && !played; ++i) {
+      if (pack_move(move_list[i].from, move_list[i].to) != want) continue;
+      UndoInfo undo;
+      play_move(side, move_list[i], undo);
+      played = true;
+    }
+    EXPECT_TRUE(played) << p;
+    if (!played) break;
+    p += 4;
+    while (*p == ' ') ++p;
+  }
+  return side;
+}
+
+void deterministic_search(int16_t depth) {
+  time_control_mode = 0;
+  response_time = 100000;
+  max_depth = depth;
+  iteration_depth = 0;
+  search_quiet = 1;
+  contempt = 0;
+}
+
+void end_search_settings() {
+  search_quiet = 0;
+  max_depth = 29;
+  contempt = 0;
+}
+
+TypedMove type_move(const char* word, bool console) {
+  xboard_mode = console ? 0 : 1;
+  TypedMove t{};
+  testing::internal::CaptureStdout();
+  t.result = parse_user_move(word, 0, &t.played);
+  t.out = testing::internal::GetCapturedStdout();
+  xboard_mode = 1;
+  return t;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "board/types.h"
+
 // Fresh tables, a new game, console output silenced (xboard mode), no book.
 void fresh_engine();
 // Sets the position from a FEN record; fails the calling test when refused.
@@ -21,3 +23,22 @@ struct RunResult {
 };
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
                       const std::string& input, int timeout_seconds);
+
+// Plays the coordinate moves of `line` ("e2e4 e7e5") from the board as game
+// moves, `side` first; returns the side to move after them. A move that is
+// not generated fails the calling test and ends the line.
+Side play_line(Side side, const char* line);
+
+// A search whose budget never runs out and that reads no clock or input,
+// to `depth` plies; end_search_settings puts the usual settings back.
+void deterministic_search(int16_t depth);
+void end_search_settings();
+
+// One move typed (console) or sent by a GUI (xboard mode): what move entry
+// returned, the move it played and what it printed.
+struct TypedMove {
+  int result;
+  PackedMove played;
+  std::string out;
+};
+TypedMove type_move(const char* word, bool console);
