@@ -196,19 +196,9 @@ bool has_escape(int sq, int kind) {
   }
 }
 
-}  // namespace
-
-void set_scoring_context(Side s) {
-  eval_side = s;
-  eval_enemy = opponent_of[s];
-  enemy_king_square = piece_squares[eval_enemy][0];
-  own_map = attack_map[s];
-  enemy_map = attack_map[eval_enemy];
-  own_pawns_on_file = pawns_on_file[s];
-  enemy_pawns_on_file = pawns_on_file[eval_enemy];
-}
-
-int16_t piece_score(Square sq, Side side_to_move) {
+// The body of piece_score, inlined into the evaluation's loop over the
+// pieces.
+[[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move) {
   const int kind = piece_at[sq];
   // Masked, the words rank the attackers by their cheapest class.
   const int own = own_map[sq] & 0x4FFF;
@@ -236,6 +226,20 @@ int16_t piece_score(Square sq, Side side_to_move) {
   if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
   return static_cast<int16_t>(v + w_attacked);
 }
+
+}  // namespace
+
+void set_scoring_context(Side s) {
+  eval_side = s;
+  eval_enemy = opponent_of[s];
+  enemy_king_square = piece_squares[eval_enemy][0];
+  own_map = attack_map[s];
+  enemy_map = attack_map[eval_enemy];
+  own_pawns_on_file = pawns_on_file[s];
+  enemy_pawns_on_file = pawns_on_file[eval_enemy];
+}
+
+int16_t piece_score(Square sq, Side side_to_move) { return score_piece(sq, side_to_move); }
 
 void king_danger(Square king_sq, int16_t& score) {
   const int w = w_king_safety;
@@ -297,7 +301,7 @@ void static_score(Side side, int16_t& out) {
     set_scoring_context(s);
     for (int i = 0; i <= non_king_count[s]; ++i) {
       const int sq = piece_squares[s][i];
-      const int16_t v = piece_score(static_cast<Square>(sq), side);
+      const int16_t v = score_piece(static_cast<Square>(sq), side);
       square_score[sq] = v;
       total[s] += v;
     }
