@@ -45,17 +45,20 @@ int16_t no_legal_move_score(Side side, int ply, bool checked) {
   return draw_score(side);
 }
 
-// Whether the side to move stood in check at each ply of the path.
+// Whether the side to move stood in check at each ply of the path, and
+// whether the node at a ply was entered from its parent's move loop.
 int16_t checked_at[MAX_PLY + 1];
+int16_t entered_from_parent[MAX_PLY + 1];
 
-// At a node below the root the search knows the position before the move
-// that led here: the side to move could not take the other king there (its
+// A node entered from its parent knows the position before the move that
+// led here: the side to move could not take the other king there (the
 // parent would have returned), and checked_at[ply - 1] tells whether the
 // mover's king stood attacked. A move of one piece, neither castling nor en
 // passant, can then only add the attacks of the moved piece and those
 // uncovered through the square it left.
 inline bool one_piece_moved(int ply) {
-  return ply > 1 && !(game_record[last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
+  return entered_from_parent[ply] &&
+         !(game_record[last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
 }
 
 // Whether `side` attacks the king of the side that made the last move.
@@ -105,6 +108,8 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       *rep_out = 0;
     }
   }
+
+  if (depth > 0 && ply > 1 && hash_enabled) prefetch_tt_slot(side);
 
   // Cheap score: the material balance plus the parent's positional part,
   // corrected by what the last move changed.
@@ -218,9 +223,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       capture_at[ply] = entry.flags & MF_CAPTURE;
       seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;
       int16_t child_rep = 0;
+      entered_from_parent[ply + 1] = 1;
       const int16_t v = static_cast<int16_t>(
           -alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
                       static_cast<int16_t>(-alpha), child_pv, &child_rep));
+      entered_from_parent[ply + 1] = 0;
       entry.score = v;
       // A stopped child hands back the entry's old score: nothing to judge.
       if (!stop_search) {
