@@ -32,7 +32,9 @@ int manhattan(int a, int b) {
   return std::abs(file_of[a] - file_of[b]) + std::abs(rank_of[a] - rank_of[b]);
 }
 
-int pawn_terms(int sq, int enemy, Side side_to_move) {
+// The terms of each kind are inlined into the piece scorer, which runs
+// for every piece of every evaluated node.
+[[gnu::always_inline]] inline int pawn_terms(int sq, int enemy, Side side_to_move) {
   const bool white = eval_side == WHITE;
   const int f = file_of[sq];
   const int rr = white ? rank_of[sq] : 7 - rank_of[sq];
@@ -83,7 +85,7 @@ int pawn_terms(int sq, int enemy, Side side_to_move) {
 // Bishop and rook rays: mobility, the king-zone bonus, and what stands
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
-int ray_terms(int sq, int kind, int v) {
+[[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v) {
   const int16_t* zone = king_zone_bonus[eval_side];
   const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
@@ -117,7 +119,7 @@ int ray_terms(int sq, int kind, int v) {
   return v + (kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
-int rook_terms(int sq) {
+[[gnu::always_inline]] inline int rook_terms(int sq) {
   const int f = file_of[sq], r = rank_of[sq];
   int v = ray_terms(sq, ROOK, w_rook_base);
   if (own_pawns_on_file[f] == 0) v += w_rook_half_open;
@@ -134,7 +136,7 @@ int queen_terms(int sq) {
   return v;
 }
 
-int king_terms(int sq) {
+[[gnu::always_inline]] inline int king_terms(int sq) {
   int16_t v = king_table[eval_side][sq];
   if (w_king_safety > 0 && (minors_developed[eval_enemy] != 0 || game_phase > 0)) king_danger(sq, v);
   if (castled[eval_side] != 0)
