@@ -1,9 +1,60 @@
 #include "board/attack.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "board/state.h"
 #include "board/tables.h"
+
+namespace {
+
+constexpr uint8_t bit_of(int kind) { return static_cast<uint8_t>(1 << kind); }
+constexpr uint8_t LINE_KINDS = bit_of(ROOK) | bit_of(QUEEN);
+constexpr uint8_t DIAGONAL_KINDS = bit_of(BISHOP) | bit_of(QUEEN);
+constexpr uint8_t SLIDER_KINDS = LINE_KINDS | DIAGONAL_KINDS;
+
+// What a piece standing at one 0x88 index can do to a square at another:
+// the kinds that attack along that difference (for sliders: when nothing
+// stands between) and the step from the piece towards the square.
+struct Reach {
+  uint8_t kinds;
+  int8_t step;
+};
+
+// Indexed by target - origin + 119 (both 0x88 indices).
+constexpr std::array<Reach, 239> make_reach() {
+  std::array<Reach, 239> t{};
+  for (int d = 0; d < 16; ++d) {
+    const int step = direction_step[d];
+    if (d >= 8) {  // knight jumps
+      t[step + 119] = {bit_of(KNIGHT), static_cast<int8_t>(step)};
+      continue;
+    }
+    const uint8_t kinds = d < 4 ? LINE_KINDS : DIAGONAL_KINDS;
+    t[step + 119] = {static_cast<uint8_t>(kinds | bit_of(KING)), static_cast<int8_t>(step)};
+    for (int n = 2; n <= 7; ++n) t[n * step + 119] = {kinds, static_cast<int8_t>(step)};
+  }
+  return t;
+}
+constexpr std::array<Reach, 239> reach = make_reach();
+
+constexpr std::array<uint8_t, 8> make_kind_bits() {
+  std::array<uint8_t, 8> t{};
+  for (int k = KNIGHT; k <= KING; ++k) t[k] = bit_of(k);
+  return t;  // a pawn's attacks depend on its side: tested on their own
+}
+// Indexed by piece_at.
+constexpr std::array<uint8_t, 8> reach_bit = make_kind_bits();
+
+// Whether the squares strictly between 0x88 indices v and u, along step,
+// are all empty.
+inline bool clear_between(int v, int u, int step) {
+  for (v += step; v != u; v += step)
+    if (side_at[from_0x88[v]] != NEUTRAL) return false;
+  return true;
+}
+
+}  // namespace
 
 int square_distance(Square a, Square b) {
   const int df = std::abs(file_of[a] - file_of[b]);
@@ -13,27 +64,48 @@ int square_distance(Square a, Square b) {
 
 int is_attacked(Square square, Side side) {
   const int u = to_0x88[square];
-  const int pawn_from[2] = {side == WHITE ? u - 15 : u + 15, side == WHITE ? u - 17 : u + 17};
-  for (int v : pawn_from) {
-    if (v < 0 || (v & 0x88)) continue;
+  // A pawn of `side` attacks from one rank behind the square, seen from
+  // `side`; the 0x88 test also rejects the indices below 0.
+  const int behind = side == WHITE ? -16 : 16;
+  for (int v : {u + behind - 1, u + behind + 1}) {
+    if (v & 0x88) continue;
     const int sq = from_0x88[v];
     if (piece_at[sq] == PAWN && side_at[sq] == side) return 1;
   }
-  if (square_distance(square, piece_squares[side][0]) == 1) return 1;
-  for (int i = 1; i <= non_king_count[side]; ++i) {
-    const int p = piece_squares[side][i];
-    const int k = piece_at[p];
-    if (k == PAWN) continue;
-    int v = to_0x88[p];
-    int step = line_step[std::abs(u - v)];
-    if (step == 0 || (step_kinds[step] & kind_bit[k]) == 0) continue;
-    if (k == KNIGHT) return 1;
-    if (u < v) step = -step;
-    for (;;) {
-      v += step;
-      if (v == u) return 1;
-      if (side_at[from_0x88[v]] != NEUTRAL) break;
-    }
+  const int16_t* list = piece_squares[side];
+  const int count = non_king_count[side];
+  for (int i = 0; i <= count; ++i) {
+    const int p = list[i];
+    const int v = to_0x88[p];
+    const Reach r = reach[u - v + 119];
+    if ((r.kinds & reach_bit[piece_at[p]]) == 0) continue;
+    if (clear_between(v, u, r.step)) return 1;
+  }
+  return 0;
+}
+
+int piece_attacks(Square from, Square target) {
+  const int kind = piece_at[from];
+  const int v = to_0x88[from];
+  const int u = to_0x88[target];
+  if (kind == PAWN) {
+    const int d = side_at[from] == WHITE ? u - v : v - u;
+    return d == 15 || d == 17 ? 1 : 0;
+  }
+  const Reach r = reach[u - v + 119];
+  if ((r.kinds & reach_bit[kind]) == 0) return 0;
+  return clear_between(v, u, r.step) ? 1 : 0;
+}
+
+int attacked_through(Square square, Side side, Square vacated) {
+  const int u = to_0x88[square];
+  const Reach r = reach[to_0x88[vacated] - u + 119];
+  const int kinds = r.kinds & SLIDER_KINDS;
+  if (kinds == 0) return 0;
+  for (int v = u + r.step; !(v & 0x88); v += r.step) {
+    const int sq = from_0x88[v];
+    if (side_at[sq] == NEUTRAL) continue;
+    return side_at[sq] == side && (kinds & reach_bit[piece_at[sq]]) != 0 ? 1 : 0;
   }
   return 0;
 }

@@ -7,3 +7,10 @@
 int is_attacked(Square square, Side side);
 // King steps between two squares.
 int square_distance(Square a, Square b);
+// 1 when the piece on `from` attacks `target` (a pawn by its capture
+// steps), else 0.
+int piece_attacks(Square from, Square target);
+// 1 when a bishop, rook or queen of `side` attacks `square` along the line
+// from `square` through `vacated`, else 0: after a move from `vacated`, the
+// only new attacks of pieces that did not move.
+int attacked_through(Square square, Side side, Square vacated);

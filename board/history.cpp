@@ -12,14 +12,15 @@ constexpr Square KING_HOME[2] = {4, 60};
 constexpr Square QUEEN_ROOK_HOME[2] = {CORNER_A1, CORNER_A8};
 constexpr Square KING_ROOK_HOME[2] = {CORNER_H1, CORNER_H8};
 
-bool own_piece(Square sq, Side side, PieceKind kind) {
+inline bool own_piece(Square sq, Side side, PieceKind kind) {
   return piece_at[sq] == kind && side_at[sq] == side;
 }
 
 // Bits 0..1: the king-side and queen-side castling rights of `side`: the
-// king and that wing's rook have never moved.
-int castling_rights(Side side) {
-  if (castled[side] != 0 || king_moves[side] != 0 || !own_piece(KING_HOME[side], side, KING))
+// king and that wing's rook have never moved. Inlined: every move made
+// stamps both sides' rights.
+[[gnu::always_inline]] inline int castling_rights(Side side) {
+  if ((castled[side] | king_moves[side]) != 0 || !own_piece(KING_HOME[side], side, KING))
     return 0;
   int rights = 0;
   if (corner_moves[2 * side + 1] == 0 && own_piece(KING_ROOK_HOME[side], side, ROOK)) rights |= 1;

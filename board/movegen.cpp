@@ -11,6 +11,50 @@ namespace {
 
 constexpr Square KING_HOME[2] = {4, 60};
 
+// The squares a piece reaches from each square, in the order of
+// direction_step, so that the generators walk lists instead of testing
+// 0x88 indices: each line up to the board edge, and the jumps.
+struct SquareRun {
+  int8_t count;
+  int8_t sq[8];
+};
+struct MoveTables {
+  SquareRun line[64][8];       // direction_step 0..7
+  SquareRun knight[64];        // direction_step 8..15
+  SquareRun king[64];          // direction_step 0..7
+  SquareRun pawn_capture[2][64];  // from pawn_capture_first of each side
+};
+
+constexpr SquareRun jumps(int sq, int first, int last) {
+  SquareRun r{};
+  for (int d = first; d <= last; ++d) {
+    const int v = to_0x88[sq] + direction_step[d];
+    if (!(v & 0x88)) r.sq[r.count++] = static_cast<int8_t>(from_0x88[v]);
+  }
+  return r;
+}
+
+constexpr MoveTables make_move_tables() {
+  MoveTables t{};
+  for (int sq = 0; sq < 64; ++sq) {
+    for (int d = 0; d < 8; ++d) {
+      SquareRun& r = t.line[sq][d];
+      for (int v = to_0x88[sq] + direction_step[d]; !(v & 0x88); v += direction_step[d])
+        r.sq[r.count++] = static_cast<int8_t>(from_0x88[v]);
+    }
+    t.knight[sq] = jumps(sq, 8, 15);
+    t.king[sq] = jumps(sq, 0, 7);
+    for (int side = 0; side < 2; ++side)
+      t.pawn_capture[side][sq] = jumps(sq, pawn_capture_first[side], pawn_capture_first[side] + 1);
+  }
+  return t;
+}
+constexpr MoveTables move_tables = make_move_tables();
+
+// The line directions of each sliding kind, as slices of direction_step.
+constexpr int LINE_FIRST[8] = {0, 0, 0, 4, 0, 0, 0, 0};
+constexpr int LINE_LAST[8] = {-1, -1, -1, 7, 3, 7, -1, -1};
+
 // The bonus of a move named by the hash or principal-variation move or by
 // a killer of the ply.
 inline int naming_bonus(PackedMove mv, int ply) {
@@ -57,6 +101,150 @@ inline void append_move(int from, int to, int ply, Side xside) {
   e.score = static_cast<int16_t>(history[from * 64 + to + (xside == WHITE ? 4096 : 0)] + bonus - 20000);
 }
 
+// The full generator's state, kept in locals while it appends: the next
+// free entry, the mover's history row and the destinations of the moves
+// that get a naming bonus, so that most moves are scored without
+// comparing them with each named move.
+struct FullGenerator {
+  MoveEntry* out;
+  const uint8_t* history_of;
+  uint64_t named_targets;
+  int ply;
+  Side side;
+  Side xside;
+};
+
+FullGenerator start_full(int ply, Side side, Side xside) {
+  FullGenerator g;
+  g.out = move_list + ply_start[ply + 1];
+  g.history_of = history + (xside == WHITE ? 4096 : 0);
+  const PackedMove named[5] = {order_move, killer1[ply], killer2[ply], killer3[ply],
+                               ply > 2 ? killer1[ply - 2] : PackedMove{0}};
+  g.named_targets = 0;
+  for (PackedMove mv : named)
+    if (mv != 0) g.named_targets |= uint64_t{1} << (mv & 63);
+  g.ply = ply;
+  g.side = side;
+  g.xside = xside;
+  return g;
+}
+
+inline int named_bonus(const FullGenerator& g, int from, int to) {
+  return (g.named_targets >> to) & 1 ? naming_bonus(pack_move(from, to), g.ply) : 0;
+}
+
+inline void add_quiet(FullGenerator& g, int from, int to) {
+  const int score = g.history_of[from * 64 + to] + named_bonus(g, from, to) - 20000;
+  *g.out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
+                       static_cast<int16_t>(score), 0};
+}
+
+// A capture by a piece other than a pawn.
+inline void add_capture(FullGenerator& g, int from, int to, int mover) {
+  int bonus = named_bonus(g, from, to) + piece_value[piece_at[to]] - mover;
+  if (to == last_to) bonus += 500;
+  const int score = g.history_of[from * 64 + to] + bonus - 20000;
+  *g.out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
+                       static_cast<int16_t>(score), MF_CAPTURE};
+}
+
+// Any pawn move, scored and flagged as append_move does.
+inline void add_pawn_move(FullGenerator& g, int from, int to) {
+  int bonus = named_bonus(g, from, to);
+  uint16_t flags = 0;
+  if (side_at[to] != NEUTRAL) {
+    flags = MF_CAPTURE;
+    if (to == last_to) bonus += 500;
+    bonus += piece_value[piece_at[to]] - PAWN;
+  }
+  const int r = rank_of[to];
+  if (r == 0 || r == 7) {
+    flags |= MF_PROMOTE;
+    bonus += 800;
+    ++queen_promotions;
+  } else if (r == 1 || r == 6) {
+    flags |= MF_PAWN_SEVENTH;
+    bonus += 600;
+  } else if (to == ep_square) {
+    flags |= MF_EN_PASSANT;
+  }
+  const int score = g.history_of[from * 64 + to] + bonus - 20000;
+  *g.out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
+                       static_cast<int16_t>(score), flags};
+}
+
+inline void add_jumps(FullGenerator& g, int from, const SquareRun& r, int mover) {
+  for (int i = 0; i < r.count; ++i) {
+    const int t = r.sq[i];
+    const int owner = side_at[t];
+    if (owner == NEUTRAL)
+      add_quiet(g, from, t);
+    else if (owner == g.xside)
+      add_capture(g, from, t, mover);
+  }
+}
+
+inline void add_lines(FullGenerator& g, int from, int mover) {
+  const SquareRun* lines = move_tables.line[from];
+  for (int d = LINE_FIRST[mover]; d <= LINE_LAST[mover]; ++d) {
+    const SquareRun& r = lines[d];
+    for (int i = 0; i < r.count; ++i) {
+      const int t = r.sq[i];
+      const int owner = side_at[t];
+      if (owner == NEUTRAL) {
+        add_quiet(g, from, t);
+        continue;
+      }
+      if (owner == g.xside) add_capture(g, from, t, mover);
+      break;
+    }
+  }
+}
+
+inline void add_pawn_moves(FullGenerator& g, int from) {
+  // The 0x88 test also keeps a pawn standing on its last rank on the board.
+  const Side side = g.side;
+  const int push = side == WHITE ? 16 : -16;
+  const int v = to_0x88[from] + push;
+  if (!(v & 0x88)) {
+    const int s = from_0x88[v];
+    if (side_at[s] == NEUTRAL) {
+      add_pawn_move(g, from, s);
+      const int start_rank = side == WHITE ? 1 : 6;
+      if (rank_of[from] == start_rank) {
+        const int s2 = from_0x88[v + push];
+        if (side_at[s2] == NEUTRAL) add_pawn_move(g, from, s2);
+      }
+    }
+  }
+  // An en-passant target lies on the rank behind the opponent's pawn; the
+  // rank test keeps a stale target of the mover's own double step out.
+  const int ep_rank = side == WHITE ? 5 : 2;
+  const SquareRun& r = move_tables.pawn_capture[side][from];
+  for (int i = 0; i < r.count; ++i) {
+    const int s = r.sq[i];
+    if (side_at[s] == g.xside || (s == ep_square && rank_of[s] == ep_rank))
+      add_pawn_move(g, from, s);
+  }
+}
+
+inline void add_piece_moves(FullGenerator& g, int from) {
+  const int k = piece_at[from];
+  switch (k) {
+    case PAWN: add_pawn_moves(g, from); break;
+    case KNIGHT: add_jumps(g, from, move_tables.knight[from], KNIGHT); break;
+    case KING: add_jumps(g, from, move_tables.king[from], KING); break;
+    case BISHOP:
+    case ROOK:
+    case QUEEN: add_lines(g, from, k); break;
+    default: break;
+  }
+}
+
+inline void finish_full(const FullGenerator& g) {
+  ply_start[g.ply + 1] = static_cast<int16_t>(g.out - move_list);
+}
+
 // The knight, rook and bishop promotions, in that order, come below every
 // other move (the lowest of which scores -20000), so that the search stays
 // as it was where they do not matter; one that the hash or principal-
@@ -101,16 +289,33 @@ inline void set_pawn_slice(Side side) {
   step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
 }
 
-inline void append_capture(int from, int to, int kind, int ply) {
-  MoveEntry& e = move_list[ply_start[ply + 1]++];
-  e.from = static_cast<Square>(from);
-  e.to = static_cast<Square>(to);
+inline void append_capture(MoveEntry*& out, int from, int to, int kind) {
   if (kind == PAWN && (rank_of[to] == 0 || rank_of[to] == 7)) {
-    e.flags = MF_CAPTURE | MF_PROMOTE;
-    e.score = 1100;
-  } else {
-    e.flags = MF_CAPTURE;
-    e.score = static_cast<int16_t>(square_score[to] + piece_value[piece_at[to]] - kind);
+    *out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to), 1100,
+                       MF_CAPTURE | MF_PROMOTE};
+    return;
+  }
+  const int score = square_score[to] + piece_value[piece_at[to]] - kind;
+  *out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
+                     static_cast<int16_t>(score), MF_CAPTURE};
+}
+
+inline void append_jump_captures(MoveEntry*& out, int from, const SquareRun& r, int kind,
+                                 Side xside) {
+  for (int i = 0; i < r.count; ++i)
+    if (side_at[r.sq[i]] == xside) append_capture(out, from, r.sq[i], kind);
+}
+
+inline void append_line_captures(MoveEntry*& out, int from, int kind, Side xside) {
+  const SquareRun* lines = move_tables.line[from];
+  for (int d = LINE_FIRST[kind]; d <= LINE_LAST[kind]; ++d) {
+    const SquareRun& r = lines[d];
+    for (int i = 0; i < r.count; ++i) {
+      const int t = r.sq[i];
+      if (side_at[t] == NEUTRAL) continue;
+      if (side_at[t] == xside) append_capture(out, from, t, kind);
+      break;
+    }
   }
 }
 
@@ -134,55 +339,9 @@ void append_castling(int ply, Side side, Side xside) {
 void add_scored_move(Square from, Square to, int ply, Side xside) { append_move(from, to, ply, xside); }
 
 void generate_piece_moves(Square square, int ply, Side side, Side xside) {
-  const int k = piece_at[square];
-  const int u = to_0x88[square];
-  if (slides[k]) {
-    for (int d = step_first[k]; d <= step_last[k]; ++d) {
-      const int step = direction_step[d];
-      for (int v = u + step; !(v & 0x88); v += step) {
-        const int s = from_0x88[v];
-        const int owner = side_at[s];
-        if (owner == NEUTRAL) {
-          append_move(square, s, ply, xside);
-          continue;
-        }
-        if (owner == xside) append_move(square, s, ply, xside);
-        break;
-      }
-    }
-  } else if (k != PAWN) {
-    for (int d = step_first[k]; d <= step_last[k]; ++d) {
-      const int v = u + direction_step[d];
-      if (v & 0x88) continue;
-      const int s = from_0x88[v];
-      if (side_at[s] != side) append_move(square, s, ply, xside);
-    }
-  } else {
-    // The 0x88 test also keeps a pawn standing on its last rank on the board.
-    const int push = side == WHITE ? 16 : -16;
-    const int v = u + push;
-    if (!(v & 0x88)) {
-      const int s = from_0x88[v];
-      if (side_at[s] == NEUTRAL) {
-        append_move(square, s, ply, xside);
-        const int start_rank = side == WHITE ? 1 : 6;
-        if (rank_of[square] == start_rank) {
-          const int s2 = from_0x88[v + push];
-          if (side_at[s2] == NEUTRAL) append_move(square, s2, ply, xside);
-        }
-      }
-    }
-    // An en-passant target lies on the rank behind the opponent's pawn; the
-    // rank test keeps a stale target of the mover's own double step out.
-    const int ep_rank = side == WHITE ? 5 : 2;
-    for (int d = step_first[PAWN]; d <= step_last[PAWN]; ++d) {
-      const int c = u + direction_step[d];
-      if (c & 0x88) continue;
-      const int s = from_0x88[c];
-      if (side_at[s] == xside || (s == ep_square && rank_of[s] == ep_rank))
-        append_move(square, s, ply, xside);
-    }
-  }
+  FullGenerator g = start_full(ply, side, xside);
+  add_piece_moves(g, square);
+  finish_full(g);
 }
 
 void generate_moves(int ply, Side side) {
@@ -191,8 +350,10 @@ void generate_moves(int ply, Side side) {
   order_move = hash_move != 0 ? hash_move : pv_hint[ply];
   set_pawn_slice(side);
   queen_promotions = 0;
-  for (int i = non_king_count[side]; i >= 0; --i)
-    generate_piece_moves(piece_squares[side][i], ply, side, xside);
+  FullGenerator g = start_full(ply, side, xside);
+  const int16_t* list = piece_squares[side];
+  for (int i = non_king_count[side]; i >= 0; --i) add_piece_moves(g, list[i]);
+  finish_full(g);
   append_castling(ply, side, xside);
   if (queen_promotions > 0) append_under_promotions(ply);
 }
@@ -202,36 +363,28 @@ void generate_captures(int ply, Side side, Side xside) {
   set_pawn_slice(side);
   const int push = side == WHITE ? 8 : -8;
   const int push_rank = side == WHITE ? 6 : 1;
-  for (int i = 0; i <= non_king_count[side]; ++i) {
-    const int square = piece_squares[side][i];
+  MoveEntry* out = move_list + ply_start[ply + 1];
+  const int16_t* list = piece_squares[side];
+  const int count = non_king_count[side];
+  for (int i = 0; i <= count; ++i) {
+    const int square = list[i];
     const int k = piece_at[square];
-    const int u = to_0x88[square];
-    if (!slides[k]) {
-      for (int d = step_first[k]; d <= step_last[k]; ++d) {
-        const int v = u + direction_step[d];
-        if (v & 0x88) continue;
-        const int s = from_0x88[v];
-        if (side_at[s] == xside) append_capture(square, s, k, ply);
-      }
-      if (k == PAWN && rank_of[square] == push_rank && side_at[square + push] == NEUTRAL) {
-        MoveEntry& e = move_list[ply_start[ply + 1]++];
-        e.from = static_cast<Square>(square);
-        e.to = static_cast<Square>(square + push);
-        e.flags = MF_CAPTURE | MF_PROMOTE;
-        e.score = 1100;
-      }
-    } else {
-      for (int d = step_first[k]; d <= step_last[k]; ++d) {
-        const int step = direction_step[d];
-        for (int v = u + step; !(v & 0x88); v += step) {
-          const int s = from_0x88[v];
-          if (side_at[s] == NEUTRAL) continue;
-          if (side_at[s] == xside) append_capture(square, s, k, ply);
-          break;
-        }
-      }
+    switch (k) {
+      case PAWN:
+        append_jump_captures(out, square, move_tables.pawn_capture[side][square], PAWN, xside);
+        if (rank_of[square] == push_rank && side_at[square + push] == NEUTRAL)
+          *out++ = MoveEntry{static_cast<Square>(square), static_cast<Square>(square + push), 1100,
+                             MF_CAPTURE | MF_PROMOTE};
+        break;
+      case KNIGHT: append_jump_captures(out, square, move_tables.knight[square], KNIGHT, xside); break;
+      case KING: append_jump_captures(out, square, move_tables.king[square], KING, xside); break;
+      case BISHOP:
+      case ROOK:
+      case QUEEN: append_line_captures(out, square, k, xside); break;
+      default: break;
     }
   }
+  ply_start[ply + 1] = static_cast<int16_t>(out - move_list);
 }
 
 int castling_allowed(Side side, Square king_from, Square king_to) {

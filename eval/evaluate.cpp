@@ -33,7 +33,9 @@ int manhattan(int a, int b) {
   return std::abs(file_of[a] - file_of[b]) + std::abs(rank_of[a] - rank_of[b]);
 }
 
-int pawn_terms(int sq, int enemy, Side side_to_move) {
+// The terms of each kind are inlined into the piece scorer, which runs
+// for every piece of every evaluated node.
+[[gnu::always_inline]] inline int pawn_terms(int sq, int enemy, Side side_to_move) {
   const bool white = eval_side == WHITE;
   const int f = file_of[sq];
   const int rr = white ? rank_of[sq] : 7 - rank_of[sq];
@@ -84,7 +86,7 @@ int pawn_terms(int sq, int enemy, Side side_to_move) {
 // Bishop and rook rays: mobility, the king-zone bonus, and what stands
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
-int ray_terms(int sq, int kind, int v) {
+[[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v) {
   const int16_t* zone = king_zone_bonus[eval_side];
   const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
@@ -118,7 +120,7 @@ int ray_terms(int sq, int kind, int v) {
   return v + (kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
-int rook_terms(int sq) {
+[[gnu::always_inline]] inline int rook_terms(int sq) {
   const int f = file_of[sq], r = rank_of[sq];
   int v = ray_terms(sq, ROOK, w_rook_base);
   if (own_pawns_on_file[f] == 0) v += w_rook_half_open;
@@ -135,7 +137,7 @@ int queen_terms(int sq) {
   return v;
 }
 
-int king_terms(int sq) {
+[[gnu::always_inline]] inline int king_terms(int sq) {
   int16_t v = king_table[eval_side][sq];
   if (w_king_safety > 0 && (minors_developed[eval_enemy] != 0 || game_phase > 0)) king_danger(sq, v);
   if (castled[eval_side] != 0)
@@ -197,19 +199,9 @@ bool has_escape(int sq, int kind) {
   }
 }
 
-}  // namespace
-
-void set_scoring_context(Side s) {
-  eval_side = s;
-  eval_enemy = opponent_of[s];
-  enemy_king_square = piece_squares[eval_enemy][0];
-  own_map = attack_map[s];
-  enemy_map = attack_map[eval_enemy];
-  own_pawns_on_file = pawns_on_file[s];
-  enemy_pawns_on_file = pawns_on_file[eval_enemy];
-}
-
-int16_t piece_score(Square sq, Side side_to_move) {
+// The body of piece_score, inlined into the evaluation's loop over the
+// pieces.
+[[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move) {
   const int kind = piece_at[sq];
   // Masked, the words rank the attackers by their cheapest class.
   const int own = own_map[sq] & 0x4FFF;
@@ -237,6 +229,20 @@ int16_t piece_score(Square sq, Side side_to_move) {
   if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
   return static_cast<int16_t>(v + w_attacked);
 }
+
+}  // namespace
+
+void set_scoring_context(Side s) {
+  eval_side = s;
+  eval_enemy = opponent_of[s];
+  enemy_king_square = piece_squares[eval_enemy][0];
+  own_map = attack_map[s];
+  enemy_map = attack_map[eval_enemy];
+  own_pawns_on_file = pawns_on_file[s];
+  enemy_pawns_on_file = pawns_on_file[eval_enemy];
+}
+
+int16_t piece_score(Square sq, Side side_to_move) { return score_piece(sq, side_to_move); }
 
 void king_danger(Square king_sq, int16_t& score) {
   const int w = w_king_safety;
@@ -298,7 +304,7 @@ void static_score(Side side, int16_t& out) {
     set_scoring_context(s);
     for (int i = 0; i <= non_king_count[s]; ++i) {
       const int sq = piece_squares[s][i];
-      const int16_t v = piece_score(static_cast<Square>(sq), side);
+      const int16_t v = score_piece(static_cast<Square>(sq), side);
       square_score[sq] = v;
       total[s] += v;
     }

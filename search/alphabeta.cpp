@@ -47,6 +47,41 @@ int16_t no_legal_move_score(Side side, int ply, bool checked) {
   return draw_score(side);
 }
 
+// Whether the side to move stood in check at each ply of the path, and
+// whether the node at a ply was entered from its parent's move loop.
+int16_t checked_at[MAX_PLY + 1];
+int16_t entered_from_parent[MAX_PLY + 1];
+
+// A node entered from its parent knows the position before the move that
+// led here: the side to move could not take the other king there (the
+// parent would have returned), and checked_at[ply - 1] tells whether the
+// mover's king stood attacked. A move of one piece, neither castling nor en
+// passant, can then only add the attacks of the moved piece and those
+// uncovered through the square it left.
+inline bool one_piece_moved(int ply) {
+  return entered_from_parent[ply] &&
+         !(game_record[last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
+}
+
+// Whether `side` attacks the king of the side that made the last move.
+inline bool mover_king_attacked(Side side, int ply, Square king) {
+  if (one_piece_moved(ply) && !checked_at[ply - 1]) {
+    const PackedMove m = game_record[last_game_index].move;
+    if (move_to(m) != king) return attacked_through(king, side, move_from(m)) != 0;
+  }
+  return is_attacked(king, side) != 0;
+}
+
+// Whether the side that made the last move, xside, attacks the king of the
+// side to move.
+inline bool own_king_attacked(Side xside, int ply, Square king) {
+  if (one_piece_moved(ply)) {
+    const PackedMove m = game_record[last_game_index].move;
+    return piece_attacks(move_to(m), king) || attacked_through(king, xside, move_from(m));
+  }
+  return is_attacked(king, xside) != 0;
+}
+
 // The pieces' value is taken from the current material: piece_material is
 // refreshed only by full evaluations and may describe an earlier position.
 inline bool is_bare_king_ending() {
@@ -76,6 +111,8 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     }
   }
 
+  if (depth > 0 && ply > 1 && hash_enabled) prefetch_tt_slot(side);
+
   // Cheap score: the material balance plus the parent's positional part,
   // corrected by what the last move changed.
   const int16_t cheap = static_cast<int16_t>(material[side] - ply_positional[ply - 1] -
@@ -95,19 +132,20 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
        (depth < 0 && alpha - 25 < cheap && cheap < beta + 25));
   if (full_eval) {
     ++eval_count;
+    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     compute_attacks(side, attack_map[side]);
-    if (attack_map[side][enemy_king] > 0) return static_cast<int16_t>(MATE_BASE - ply);
     compute_attacks(xside, attack_map[xside]);
     checked = attack_map[xside][own_king] > 0;
     in_check = checked;
     static_score(side, node_score);
   } else {
-    if (is_attacked(enemy_king, side)) return static_cast<int16_t>(MATE_BASE - ply);
-    checked = is_attacked(own_king, xside) != 0;
+    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
+    checked = own_king_attacked(xside, ply, own_king);
     in_check = checked;
     if (bare_king_mode) bare_king_score(side);
   }
   score = node_score;
+  checked_at[ply] = checked;
   ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
   // At the root last_to is -1: no move led here.
   check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
@@ -187,9 +225,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       capture_at[ply] = entry.flags & MF_CAPTURE;
       seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;
       int16_t child_rep = 0;
+      entered_from_parent[ply + 1] = 1;
       const int16_t v = static_cast<int16_t>(
           -alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
                       static_cast<int16_t>(-alpha), child_pv, &child_rep));
+      entered_from_parent[ply + 1] = 0;
       entry.score = v;
       // A stopped child hands back the entry's old score: nothing to judge.
       if (!stop_search) {

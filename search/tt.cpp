@@ -81,6 +81,8 @@ TTEntry& tt_slot(Side side) {
   return tt_table[index];
 }
 
+void prefetch_tt_slot(Side side) { __builtin_prefetch(&tt_slot(side)); }
+
 TTStore swap_tt(TTStore store) {
   const TTStore old{tt_table, tt_slots_per_side, tt_generation};
   tt_table = store.entries;

@@ -53,6 +53,9 @@ void clear_tt();
 int32_t tt_permille_used();
 // The slot of the current position with `side` to move.
 TTEntry& tt_slot(Side side);
+// Asks the processor to fetch that slot, which a large table rarely holds
+// in its caches, while the node does other work before it probes.
+void prefetch_tt_slot(Side side);
 
 // A table with its generation, for a search that must not touch the game's
 // table (the bench).
