@@ -4,7 +4,10 @@
 #include <string>
 
 #include "board/attack.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "tests/board_copy.h"
 #include "tests/test_support.h"
 
@@ -60,4 +63,95 @@ TEST(Attack, SquareDistance) {
   EXPECT_EQ(square_distance(square_at("d4"), square_at("d4")), 0);
   EXPECT_EQ(square_distance(square_at("h1"), square_at("a2")), 7);
   EXPECT_EQ(square_distance(square_at("b7"), square_at("c5")), 2);
+}
+
+TEST(Attack, PieceAttacksAndLinesThroughASquare) {
+  struct Case {
+    const char* fen;
+    const char* a;  // piece_attacks: the piece's square; attacked_through: the square
+    const char* b;  // piece_attacks: the target; attacked_through: the square left
+    Side by;        // attacked_through only
+    int pieces, through;
+  };
+  const Case cases[] = {
+      // A pawn attacks forward diagonally only, by its own side's direction.
+      {"7k/8/8/8/4P3/8/8/K7 w - - 0 1", "e4", "d5", WHITE, 1, 0},
+      {"7k/8/8/8/4P3/8/8/K7 w - - 0 1", "e4", "d3", WHITE, 0, 0},
+      {"7k/8/8/4p3/8/8/8/K7 w - - 0 1", "e5", "f4", BLACK, 1, 0},
+      {"7k/8/8/4p3/8/8/8/K7 w - - 0 1", "e5", "f6", BLACK, 0, 0},
+      // A rook along an open file, not through a piece; a knight over pieces.
+      {"7k/8/8/8/8/8/8/R6K w - - 0 1", "a1", "a8", WHITE, 1, 0},
+      {"7k/8/8/8/p7/8/8/R6K w - - 0 1", "a1", "a8", WHITE, 0, 0},
+      {"k7/8/8/8/8/8/4PPP1/6NK w - - 0 1", "g1", "f3", WHITE, 1, 0},
+      {"k7/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "f2", WHITE, 1, 0},
+      {"k7/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "e3", WHITE, 0, 0},
+      // Lines from the king on e1 through a square: a rook on e8 behind e4,
+      // a bishop on a5 behind c3, but not a bishop along a file.
+      {"4r2k/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "e4", BLACK, 0, 1},
+      {"7k/8/8/b7/8/8/8/4K3 w - - 0 1", "e1", "c3", BLACK, 0, 1},
+      {"4b2k/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "e4", BLACK, 0, 0},
+      {"4r2k/8/4n3/8/8/8/8/4K3 w - - 0 1", "e1", "e4", BLACK, 0, 0},  // blocked beyond
+      {"4r2k/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "e4", WHITE, 0, 0},  // the other side's rook
+      {"4q2k/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "f3", BLACK, 0, 0},  // no line to f3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.a + " " + c.b);
+    fresh_engine();
+    load_fen(c.fen);
+    EXPECT_EQ(piece_attacks(square_at(c.a), square_at(c.b)), c.pieces);
+    EXPECT_EQ(attacked_through(square_at(c.a), c.by, square_at(c.b)), c.through);
+  }
+}
+
+// After a move of one piece the only new attacks are the moved piece's and
+// those along lines through the square it left: the shortened tests the
+// search uses must agree with the full test wherever that holds. Checked
+// after every move of a two-ply walk.
+static int check_shortened_tests(Side side, int ply, int plies_left) {
+  const Side other = opponent_of[side];
+  int checked = 0;
+  generate_moves(ply, side);
+  for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
+    const MoveEntry e = move_list[i];
+    if ((e.flags & (MF_CASTLE | MF_EN_PASSANT)) || piece_at[e.to] == KING) continue;
+    const bool own_before = is_attacked(piece_squares[side][0], other) != 0;
+    const bool other_before = is_attacked(piece_squares[other][0], side) != 0;
+    UndoInfo undo;
+    play_move(side, e, undo);
+    const Square own_king = piece_squares[side][0];
+    const Square other_king = piece_squares[other][0];
+    SCOPED_TRACE(square_name(e.from) + square_name(e.to));
+    if (!own_before && own_king != e.to) {
+      EXPECT_EQ(attacked_through(own_king, other, e.from), is_attacked(own_king, other));
+      ++checked;
+    }
+    if (!other_before) {
+      const int shortened =
+          piece_attacks(e.to, other_king) || attacked_through(other_king, side, e.from);
+      EXPECT_EQ(shortened, is_attacked(other_king, side));
+      ++checked;
+    }
+    if (plies_left > 1) checked += check_shortened_tests(other, ply + 1, plies_left - 1);
+    take_back_move(side, e, undo);
+  }
+  return checked;
+}
+
+TEST(Attack, ShortenedTestsAgreeWithTheFullTestAfterEveryMove) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "4k3/8/8/3q4/8/8/3R4/3K4 b - - 0 1",
+  };
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    fresh_engine();
+    load_fen(fen);
+    const MoveSideEffects saved = save_side_effects();
+    ply_start[2] = 0;
+    EXPECT_GT(check_shortened_tests(side_on_move(), 2, 2), 100);
+    restore_side_effects(saved);
+  }
 }
