@@ -26,6 +26,7 @@ int16_t knight_table[2][64];
 int16_t bishop_table[2][64];
 int16_t king_table[2][64];
 int16_t king_zone_bonus[2][64];
+uint8_t zone_rays[2][64];
 
 int16_t pawn_total[2];
 int16_t minors_developed[2];
@@ -278,6 +279,20 @@ void collect_pawn_targets() {
   }
 }
 
+// After king_zone_bonus: the lines that pass a square of it.
+void mark_zone_rays() {
+  for (int s = 0; s < 2; ++s)
+    for (int sq = 0; sq < 64; ++sq) {
+      int bits = 0;
+      for (int d = 0; d < 8; ++d) {
+        const SquareList& line = ray_table.ray[sq][d];
+        for (int i = 0; i < line.count; ++i)
+          if (king_zone_bonus[s][line.sq[i]] != 0) bits |= 1 << d;
+      }
+      zone_rays[s][sq] = static_cast<uint8_t>(bits);
+    }
+}
+
 }  // namespace
 
 void prepare_evaluation() {
@@ -375,4 +390,5 @@ void prepare_evaluation() {
       king_table[BLACK][j] = static_cast<int16_t>(king_table[BLACK][j] - cut);
     }
   }
+  mark_zone_rays();
 }

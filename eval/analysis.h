@@ -27,6 +27,9 @@ extern int16_t knight_table[2][64];
 extern int16_t bishop_table[2][64];
 extern int16_t king_table[2][64];
 extern int16_t king_zone_bonus[2][64];
+// By side and square: bit d set when the line in direction_step d from the
+// square passes a square where king_zone_bonus is not 0.
+extern uint8_t zone_rays[2][64];
 
 // The pawns per side; the counts of the other kinds are in board/state.h.
 extern int16_t pawn_total[2];

@@ -29,17 +29,36 @@ constexpr int8_t king_files[8][4] = {
 
 int clamp_index(int i, int last) { return i > last ? last : i; }
 
+// Squares are rank * 8 + file: the evaluation's geometry is computed, not
+// read from the board's tables.
+constexpr int file_at(int sq) { return sq & 7; }
+constexpr int rank_at(int sq) { return sq >> 3; }
+
 int manhattan(int a, int b) {
-  return std::abs(file_of[a] - file_of[b]) + std::abs(rank_of[a] - rank_of[b]);
+  return std::abs(file_at(a) - file_at(b)) + std::abs(rank_at(a) - rank_at(b));
 }
 
-// The terms of each kind are inlined into the piece scorer, which runs
-// for every piece of every evaluated node.
+int distance(int a, int b) {
+  const int df = std::abs(file_at(a) - file_at(b));
+  const int dr = std::abs(rank_at(a) - rank_at(b));
+  return df > dr ? df : dr;
+}
+
+// The scorers below are compiled once per side S, which reads its own and
+// the enemy's maps and pawn files at fixed addresses. They count the
+// pieces en prise in locals, written to en_prise_count once per side.
+
+template <Side S>
 [[gnu::always_inline]] inline int pawn_terms(int sq, int enemy, Side side_to_move) {
-  const bool white = eval_side == WHITE;
-  const int f = file_of[sq];
-  const int rr = white ? rank_of[sq] : 7 - rank_of[sq];
-  const int forward = white ? 8 : -8;
+  constexpr Side E = 1 - S;
+  constexpr bool white = S == WHITE;
+  const uint16_t* own_map = attack_map[S];
+  const uint16_t* enemy_map = attack_map[E];
+  const int16_t* own_files = pawns_on_file[S];
+  const int16_t* enemy_files = pawns_on_file[E];
+  const int f = file_at(sq);
+  const int rr = white ? rank_at(sq) : 7 - rank_at(sq);
+  constexpr int forward = white ? 8 : -8;
   // A pawn on its last rank (only the "debug" display puts one there) has
   // no stop square.
   const int stop = rr < 7 ? sq + forward : -1;
@@ -50,27 +69,27 @@ int manhattan(int a, int b) {
   if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
     v += w_blocked_centre_pawn;
 
-  const bool left = f > 0 && own_pawns_on_file[f - 1] > 0;
-  const bool right = f < 7 && own_pawns_on_file[f + 1] > 0;
+  const bool left = f > 0 && own_files[f - 1] > 0;
+  const bool right = f < 7 && own_files[f + 1] > 0;
   if (!left && !right)
     v += isolated_penalty[f];
-  else if (own_pawns_on_file[f] > 1)
+  else if (own_files[f] > 1)
     v += w_doubled_pawn;
 
   const int own_stop = stop >= 0 ? own_map[stop] : 0;
   if (own_map[sq] < 0x4000 && own_stop < 0x4000) {
     v += weak_pawn_penalty[clamp_index(enemy & 0xFF, 7)];
-    if (enemy_pawns_on_file[f] == 0) v += w_weak_pawn_open_file;
+    if (enemy_files[f] == 0) v += w_weak_pawn_open_file;
     if (stop_occupied) v += w_weak_pawn_blocked;
   }
 
-  if (enemy_pawns_on_file[f] != 0) return v;
+  if (enemy_files[f] != 0) return v;
 
-  const bool pawn_to_move = side_to_move == eval_side;
+  const bool pawn_to_move = side_to_move == S;
   const int q = pawn_to_move ? rr : rr - 1;
   const int defender = white ? black_king_square : white_king_square;
-  const int defender_rr = white ? rank_of[defender] : 7 - rank_of[defender];
-  const bool in_square = defender_rr >= q && square_distance(defender, sq) < 8 - q;
+  const int defender_rr = white ? rank_at(defender) : 7 - rank_at(defender);
+  const bool in_square = defender_rr >= q && distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
   if (stop >= 0)
     for (int t = stop; t >= 0 && t < 64; t += forward) {
@@ -79,182 +98,104 @@ int manhattan(int a, int b) {
       if (word > 0 || side_at[t] != NEUTRAL) contested = true;
     }
   if (in_square || contested) return v + passer_contested[rr] * game_phase / 10;
-  if (piece_material[eval_enemy] > 0) return v + passer_free[rr] * game_phase / 10;
+  if (piece_material[E] > 0) return v + passer_free[rr] * game_phase / 10;
   return v + passer_unstoppable[rr];
+}
+
+// The squares of a line up to its first occupied one: the king-zone bonus
+// of each when Zone, and the index of that square (line.count when there is
+// none), which is also the number of empty squares before it.
+template <bool Zone>
+[[gnu::always_inline]] inline int walk_to_piece(const SquareList& line, int i, const int16_t* zone,
+                                                int& v) {
+  for (; i < line.count; ++i) {
+    const int t = line.sq[i];
+    if (Zone) v += zone[t];
+    if (side_at[t] != NEUTRAL) break;
+  }
+  return i;
 }
 
 // Bishop and rook rays: mobility, the king-zone bonus, and what stands
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
-[[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v) {
-  const int16_t* zone = king_zone_bonus[eval_side];
+template <Side S, bool Zone>
+[[gnu::always_inline]] inline void ray_line(const SquareList& line, int kind, int& v, int& m,
+                                            int& enemy_en_prise) {
+  constexpr Side E = 1 - S;
+  const int16_t* zone = king_zone_bonus[S];
+  const int b = walk_to_piece<Zone>(line, 0, zone, v);
+  m += b;
+  if (b == line.count) return;
+  const int blocker = line.sq[b];
+  if (piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
+  const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
+  m += c - b - 1;
+  if (c == line.count) return;
+  const int t = line.sq[c];
+  const uint16_t* own_map = attack_map[S];
+  const uint16_t* enemy_map = attack_map[E];
+  if (side_at[t] == E && (piece_at[t] > kind || enemy_map[t] == 0)) {
+    if (side_at[blocker] == E) {
+      v += w_pin;
+      if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
+        ++enemy_en_prise;
+    } else {
+      v += w_discovery;
+    }
+  }
+}
+
+template <Side S>
+[[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v, int& enemy_en_prise) {
+  const int zoned = zone_rays[S][sq];
   const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
   for (int d = first; d < first + 4; ++d) {
     const SquareList& line = ray_table.ray[sq][d];
-    int blocker = -1;
-    for (int i = 0; i < line.count; ++i) {
-      const int t = line.sq[i];
-      v += zone[t];
-      if (side_at[t] == NEUTRAL) {
-        ++m;
-        continue;
-      }
-      if (blocker < 0) {
-        if (piece_at[t] == PAWN || piece_at[t] == KING) break;
-        blocker = t;
-        continue;
-      }
-      if (side_at[t] == eval_enemy && (piece_at[t] > kind || enemy_map[t] == 0)) {
-        if (side_at[blocker] == eval_enemy) {
-          v += w_pin;
-          if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
-            ++en_prise_count[eval_enemy];
-        } else {
-          v += w_discovery;
-        }
-      }
-      break;
-    }
+    // Most lines pass no square of the zone: they skip its reads.
+    if ((zoned >> d) & 1)
+      ray_line<S, true>(line, kind, v, m, enemy_en_prise);
+    else
+      ray_line<S, false>(line, kind, v, m, enemy_en_prise);
   }
   return v + (kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
-[[gnu::always_inline]] inline int rook_terms(int sq) {
-  const int f = file_of[sq], r = rank_of[sq];
-  int v = ray_terms(sq, ROOK, w_rook_base);
-  if (own_pawns_on_file[f] == 0) v += w_rook_half_open;
-  if (enemy_pawns_on_file[f] == 0) v += w_rook_no_enemy_pawn;
-  if (r == seventh_rank[eval_side] && pawn_material[eval_enemy] > 100) v += 10;
-  if (game_phase > 2) v += 14 - manhattan(sq, enemy_king_square);
+template <Side S>
+[[gnu::always_inline]] inline int rook_terms(int sq, int& enemy_en_prise) {
+  constexpr Side E = 1 - S;
+  const int f = file_at(sq), r = rank_at(sq);
+  int v = ray_terms<S>(sq, ROOK, w_rook_base, enemy_en_prise);
+  if (pawns_on_file[S][f] == 0) v += w_rook_half_open;
+  if (pawns_on_file[E][f] == 0) v += w_rook_no_enemy_pawn;
+  if (r == seventh_rank[S] && pawn_material[E] > 100) v += 10;
+  if (game_phase > 2) v += 14 - manhattan(sq, piece_squares[E][0]);
   return v;
 }
 
+template <Side S>
 int queen_terms(int sq) {
+  const int enemy_king = piece_squares[1 - S][0];
   int v = 0;
-  if (game_phase > 2) v = 14 - manhattan(sq, enemy_king_square);
-  if (square_distance(sq, enemy_king_square) < 3) v += 12;
+  if (game_phase > 2) v = 14 - manhattan(sq, enemy_king);
+  if (distance(sq, enemy_king) < 3) v += 12;
   return v;
 }
 
-[[gnu::always_inline]] inline int king_terms(int sq) {
-  int16_t v = king_table[eval_side][sq];
-  if (w_king_safety > 0 && (minors_developed[eval_enemy] != 0 || game_phase > 0)) king_danger(sq, v);
-  if (castled[eval_side] != 0)
-    v = static_cast<int16_t>(v + w_castled);
-  else if (king_moves[eval_side] != 0)
-    v = static_cast<int16_t>(v + w_king_moved);
-  for (int x : king_files[file_of[sq]]) {
-    if (x < 0) break;
-    if (own_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + w_king_file_open);
-    if (enemy_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + w_king_file_half);
-  }
-  return v;
-}
-
-// Whether an attacked piece has somewhere to go: a square the enemy does
-// not attack, or a capture of something at least as valuable.
-bool has_escape(int sq, int kind) {
-  switch (kind) {
-    case BISHOP:
-    case ROOK:
-    case QUEEN: {
-      const int first = kind == BISHOP ? 4 : 0;
-      const int last = kind == ROOK ? 3 : 7;
-      for (int d = first; d <= last; ++d) {
-        const SquareList& line = ray_table.ray[sq][d];
-        for (int i = 0; i < line.count; ++i) {
-          const int t = line.sq[i];
-          if (side_at[t] == eval_side) break;
-          if (enemy_map[t] == 0) return true;
-          if (piece_at[t] >= kind) return true;
-          if (side_at[t] != NEUTRAL) break;
-        }
-      }
-      return false;
-    }
-    case KNIGHT: {
-      const SquareList& jumps = knight_targets[sq];
-      for (int i = 0; i < jumps.count; ++i) {
-        const int t = jumps.sq[i];
-        if (side_at[t] == eval_side) continue;
-        if (enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
-      }
-      return false;
-    }
-    case PAWN: {
-      const bool white = eval_side == WHITE;
-      const int r = rank_of[sq];
-      if (white ? r < 7 : r > 0) {
-        const int stop = white ? sq + 8 : sq - 8;
-        if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
-      }
-      const SquareList& captures = pawn_capture_targets[eval_side][sq];
-      for (int i = 0; i < captures.count; ++i)
-        if (side_at[captures.sq[i]] == eval_enemy) return true;
-      return false;
-    }
-    default:
-      return false;
-  }
-}
-
-// The body of piece_score, inlined into the evaluation's loop over the
-// pieces.
-[[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move) {
-  const int kind = piece_at[sq];
-  // Masked, the words rank the attackers by their cheapest class.
-  const int own = own_map[sq] & 0x4FFF;
-  const int enemy = enemy_map[sq] & 0x4FFF;
-  int v = 0;
-  switch (kind) {
-    case PAWN: v = pawn_terms(sq, enemy, side_to_move); break;
-    case KNIGHT: v = knight_table[eval_side][sq]; break;
-    case BISHOP: v = ray_terms(sq, BISHOP, bishop_table[eval_side][sq]); break;
-    case ROOK: v = rook_terms(sq); break;
-    case QUEEN: v = queen_terms(sq); break;
-    case KING: v = king_terms(sq); break;
-    default: break;
-  }
-
-  if (enemy == 0) return static_cast<int16_t>(v);
-  const int own_class = attack_bits[kind] & 0x4FFF;
-  if (own == 0 || enemy > own_class + 1) {
-    v += w_en_prise;
-    ++en_prise_count[eval_side];
-    if (kind != KING && !has_escape(sq, kind)) ++en_prise_count[eval_side];
-    return static_cast<int16_t>(v);
-  }
-  if (kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
-  if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
-  return static_cast<int16_t>(v + w_attacked);
-}
-
-}  // namespace
-
-void set_scoring_context(Side s) {
-  eval_side = s;
-  eval_enemy = opponent_of[s];
-  enemy_king_square = piece_squares[eval_enemy][0];
-  own_map = attack_map[s];
-  enemy_map = attack_map[eval_enemy];
-  own_pawns_on_file = pawns_on_file[s];
-  enemy_pawns_on_file = pawns_on_file[eval_enemy];
-}
-
-int16_t piece_score(Square sq, Side side_to_move) { return score_piece(sq, side_to_move); }
-
-void king_danger(Square king_sq, int16_t& score) {
+template <Side S>
+void king_danger_of(Square king_sq, int16_t& score) {
+  constexpr Side E = 1 - S;
   const int w = w_king_safety;
-  const uint16_t* e = enemy_map;
-  const uint16_t* o = own_map;
+  const uint16_t* e = attack_map[E];
+  const uint16_t* o = attack_map[S];
   int s = score;
   int threatened = 0;
   // A square on the king's lines or a knight's jump away that an enemy
   // slider or knight reaches: threatening when the king's side does not
   // cover it or the enemy has more than one piece on it, else a small loss.
   auto weigh = [&](int t, uint16_t bits) {
-    if ((e[t] & bits) == 0 || side_at[t] == eval_enemy) return;
+    if ((e[t] & bits) == 0 || side_at[t] == E) return;
     if (o[t] == 0 || (e[t] & 0xFF) > 1)
       ++threatened;
     else
@@ -270,9 +211,9 @@ void king_danger(Square king_sq, int16_t& score) {
       }
     }
   };
-  if (bishop_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(4, 7, 0x1000 | 0x0200);
-  if (rook_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(0, 3, 0x0400 | 0x0200);
-  if (knight_total[eval_enemy] != 0) {
+  if (bishop_total[E] != 0 || queen_total[E] != 0) lines(4, 7, 0x1000 | 0x0200);
+  if (rook_total[E] != 0 || queen_total[E] != 0) lines(0, 3, 0x0400 | 0x0200);
+  if (knight_total[E] != 0) {
     const SquareList& jumps = knight_targets[king_sq];
     for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
   }
@@ -294,21 +235,168 @@ void king_danger(Square king_sq, int16_t& score) {
   score = static_cast<int16_t>(s);
 }
 
+template <Side S>
+[[gnu::always_inline]] inline int king_terms(int sq) {
+  constexpr Side E = 1 - S;
+  int16_t v = king_table[S][sq];
+  if (w_king_safety > 0 && (minors_developed[E] != 0 || game_phase > 0))
+    king_danger_of<S>(static_cast<Square>(sq), v);
+  if (castled[S] != 0)
+    v = static_cast<int16_t>(v + w_castled);
+  else if (king_moves[S] != 0)
+    v = static_cast<int16_t>(v + w_king_moved);
+  for (int x : king_files[file_at(sq)]) {
+    if (x < 0) break;
+    if (pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + w_king_file_open);
+    if (pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + w_king_file_half);
+  }
+  return v;
+}
+
+// Whether an attacked piece has somewhere to go: a square the enemy does
+// not attack, or a capture of something at least as valuable.
+template <Side S>
+bool has_escape(int sq, int kind) {
+  constexpr Side E = 1 - S;
+  const uint16_t* own_map = attack_map[S];
+  const uint16_t* enemy_map = attack_map[E];
+  switch (kind) {
+    case BISHOP:
+    case ROOK:
+    case QUEEN: {
+      const int first = kind == BISHOP ? 4 : 0;
+      const int last = kind == ROOK ? 3 : 7;
+      for (int d = first; d <= last; ++d) {
+        const SquareList& line = ray_table.ray[sq][d];
+        for (int i = 0; i < line.count; ++i) {
+          const int t = line.sq[i];
+          if (side_at[t] == S) break;
+          if (enemy_map[t] == 0) return true;
+          if (piece_at[t] >= kind) return true;
+          if (side_at[t] != NEUTRAL) break;
+        }
+      }
+      return false;
+    }
+    case KNIGHT: {
+      const SquareList& jumps = knight_targets[sq];
+      for (int i = 0; i < jumps.count; ++i) {
+        const int t = jumps.sq[i];
+        if (side_at[t] == S) continue;
+        if (enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
+      }
+      return false;
+    }
+    case PAWN: {
+      constexpr bool white = S == WHITE;
+      const int r = rank_at(sq);
+      if (white ? r < 7 : r > 0) {
+        const int stop = white ? sq + 8 : sq - 8;
+        if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
+      }
+      const SquareList& captures = pawn_capture_targets[S][sq];
+      for (int i = 0; i < captures.count; ++i)
+        if (side_at[captures.sq[i]] == E) return true;
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// The body of piece_score, inlined into the evaluation's loop over the
+// pieces. Counts the pieces en prise of each side into own_en_prise and
+// enemy_en_prise.
+template <Side S>
+[[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move, int& own_en_prise,
+                                                  int& enemy_en_prise) {
+  const int kind = piece_at[sq];
+  // Masked, the words rank the attackers by their cheapest class.
+  const int own = attack_map[S][sq] & 0x4FFF;
+  const int enemy = attack_map[1 - S][sq] & 0x4FFF;
+  int v = 0;
+  switch (kind) {
+    case PAWN: v = pawn_terms<S>(sq, enemy, side_to_move); break;
+    case KNIGHT: v = knight_table[S][sq]; break;
+    case BISHOP: v = ray_terms<S>(sq, BISHOP, bishop_table[S][sq], enemy_en_prise); break;
+    case ROOK: v = rook_terms<S>(sq, enemy_en_prise); break;
+    case QUEEN: v = queen_terms<S>(sq); break;
+    case KING: v = king_terms<S>(sq); break;
+    default: break;
+  }
+
+  if (enemy == 0) return static_cast<int16_t>(v);
+  const int own_class = attack_bits[kind] & 0x4FFF;
+  if (own == 0 || enemy > own_class + 1) {
+    v += w_en_prise;
+    ++own_en_prise;
+    if (kind != KING && !has_escape<S>(sq, kind)) ++own_en_prise;
+    return static_cast<int16_t>(v);
+  }
+  if (kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
+  if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
+  return static_cast<int16_t>(v + w_attacked);
+}
+
+// The scores of all pieces of side S into square_score; returns their sum.
+template <Side S>
+int score_side(Side side_to_move) {
+  int own_en_prise = 0, enemy_en_prise = 0;
+  const int last = non_king_count[S];
+  int total = 0;
+  for (int i = 0; i <= last; ++i) {
+    const int sq = piece_squares[S][i];
+    const int16_t v =
+        score_piece<S>(static_cast<Square>(sq), side_to_move, own_en_prise, enemy_en_prise);
+    square_score[sq] = v;
+    total += v;
+  }
+  en_prise_count[S] = static_cast<int16_t>(en_prise_count[S] + own_en_prise);
+  en_prise_count[1 - S] = static_cast<int16_t>(en_prise_count[1 - S] + enemy_en_prise);
+  return total;
+}
+
+// The scorers of side s, for the entry points that read the scoring
+// context.
+int16_t score_piece_of(Side s, Square sq, Side side_to_move) {
+  int own = 0, enemy = 0;
+  const int16_t v = s == WHITE ? score_piece<WHITE>(sq, side_to_move, own, enemy)
+                               : score_piece<BLACK>(sq, side_to_move, own, enemy);
+  en_prise_count[s] = static_cast<int16_t>(en_prise_count[s] + own);
+  en_prise_count[opponent_of[s]] = static_cast<int16_t>(en_prise_count[opponent_of[s]] + enemy);
+  return v;
+}
+
+}  // namespace
+
+void set_scoring_context(Side s) {
+  eval_side = s;
+  eval_enemy = opponent_of[s];
+  enemy_king_square = piece_squares[eval_enemy][0];
+  own_map = attack_map[s];
+  enemy_map = attack_map[eval_enemy];
+  own_pawns_on_file = pawns_on_file[s];
+  enemy_pawns_on_file = pawns_on_file[eval_enemy];
+}
+
+int16_t piece_score(Square sq, Side side_to_move) { return score_piece_of(eval_side, sq, side_to_move); }
+
+void king_danger(Square king_sq, int16_t& score) {
+  if (eval_side == WHITE)
+    king_danger_of<WHITE>(king_sq, score);
+  else
+    king_danger_of<BLACK>(king_sq, score);
+}
+
 void static_score(Side side, int16_t& out) {
   white_king_square = piece_squares[WHITE][0];
   black_king_square = piece_squares[BLACK][0];
   set_phase_weights();
 
-  int total[2] = {0, 0};
-  for (Side s = WHITE; s <= BLACK; ++s) {
-    set_scoring_context(s);
-    for (int i = 0; i <= non_king_count[s]; ++i) {
-      const int sq = piece_squares[s][i];
-      const int16_t v = score_piece(static_cast<Square>(sq), side);
-      square_score[sq] = v;
-      total[s] += v;
-    }
-  }
+  int total[2];
+  total[WHITE] = score_side<WHITE>(side);
+  total[BLACK] = score_side<BLACK>(side);
+  set_scoring_context(BLACK);
   const Side e = opponent_of[side];
   if (en_prise_count[side] > 1) total[side] += w_multi_en_prise;
   if (en_prise_count[e] > 1) total[e] += w_multi_en_prise;
