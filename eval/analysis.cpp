@@ -89,20 +89,31 @@ constexpr int16_t king_late_table[64] = {
 
 namespace {
 
-void mark_targets(uint16_t* m, const SquareList& targets, uint16_t bits) {
+// A map word is the number of attackers in its low byte and the classes of
+// the attackers (attack_bits) ORed into its high byte. The two halves are
+// counted in byte arrays, one add and one or in memory a target, and
+// interleaved into the words at the end.
+struct AttackBytes {
+  alignas(16) uint8_t count[64];
+  alignas(16) uint8_t classes[64];
+};
+
+void mark_targets(AttackBytes& m, const SquareList& targets, uint8_t bits) {
   for (int i = 0; i < targets.count; ++i) {
     const int t = targets.sq[i];
-    m[t] = static_cast<uint16_t>((m[t] + 1) | bits);
+    ++m.count[t];
+    m.classes[t] |= bits;
   }
 }
 
 // Each line up to and including the first occupied square.
-void mark_lines(uint16_t* m, int from, int first, int last, uint16_t bits) {
+void mark_lines(AttackBytes& m, int from, int first, int last, uint8_t bits) {
   for (int d = first; d <= last; ++d) {
     const SquareList& line = ray_table.ray[from][d];
     for (int i = 0; i < line.count; ++i) {
       const int t = line.sq[i];
-      m[t] = static_cast<uint16_t>((m[t] + 1) | bits);
+      ++m.count[t];
+      m.classes[t] |= bits;
       if (side_at[t] != NEUTRAL) break;
     }
   }
@@ -113,13 +124,13 @@ void mark_lines(uint16_t* m, int from, int first, int last, uint16_t bits) {
 void compute_attacks(Side side, uint16_t map[64]) {
   step_first[PAWN] = pawn_capture_first[side];
   step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
-  // Built in a local array: the board reads in the line walks cannot then
+  // Built in local arrays: the board reads in the line walks cannot then
   // be reloaded after every mark.
-  uint16_t m[64] = {};
+  AttackBytes m = {};
   for (int i = 0; i <= non_king_count[side]; ++i) {
     const int from = piece_squares[side][i];
     const int kind = piece_at[from];
-    const uint16_t bits = attack_bits[kind];
+    const uint8_t bits = static_cast<uint8_t>(attack_bits[kind] >> 8);
     switch (kind) {
       case PAWN: mark_targets(m, pawn_capture_targets[side][from], bits); break;
       case KNIGHT: mark_targets(m, knight_targets[from], bits); break;
@@ -130,7 +141,7 @@ void compute_attacks(Side side, uint16_t map[64]) {
       default: break;
     }
   }
-  for (int i = 0; i < 64; ++i) map[i] = m[i];
+  for (int i = 0; i < 64; ++i) map[i] = static_cast<uint16_t>(m.count[i] | m.classes[i] << 8);
 }
 
 void set_phase_weights() {
