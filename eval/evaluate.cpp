@@ -146,27 +146,34 @@ template <Side S, bool Zone>
   }
 }
 
-template <Side S>
-[[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v, int& enemy_en_prise) {
+template <Side S, int Kind, int D>
+[[gnu::always_inline]] inline void ray_direction(int sq, int zoned, int& v, int& m,
+                                                 int& enemy_en_prise) {
+  const SquareList& line = ray_table.ray[sq][D];
+  // Most lines pass no square of the zone: they skip its reads.
+  if ((zoned >> D) & 1)
+    ray_line<S, true>(line, Kind, v, m, enemy_en_prise);
+  else
+    ray_line<S, false>(line, Kind, v, m, enemy_en_prise);
+}
+
+template <Side S, int Kind>
+[[gnu::always_inline]] inline int ray_terms(int sq, int v, int& enemy_en_prise) {
+  constexpr int first = Kind == BISHOP ? 4 : 0;
   const int zoned = zone_rays[S][sq];
-  const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
-  for (int d = first; d < first + 4; ++d) {
-    const SquareList& line = ray_table.ray[sq][d];
-    // Most lines pass no square of the zone: they skip its reads.
-    if ((zoned >> d) & 1)
-      ray_line<S, true>(line, kind, v, m, enemy_en_prise);
-    else
-      ray_line<S, false>(line, kind, v, m, enemy_en_prise);
-  }
-  return v + (kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
+  ray_direction<S, Kind, first>(sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 1>(sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 2>(sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 3>(sq, zoned, v, m, enemy_en_prise);
+  return v + (Kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
 template <Side S>
 [[gnu::always_inline]] inline int rook_terms(int sq, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const int f = file_at(sq), r = rank_at(sq);
-  int v = ray_terms<S>(sq, ROOK, w_rook_base, enemy_en_prise);
+  int v = ray_terms<S, ROOK>(sq, w_rook_base, enemy_en_prise);
   if (pawns_on_file[S][f] == 0) v += w_rook_half_open;
   if (pawns_on_file[E][f] == 0) v += w_rook_no_enemy_pawn;
   if (r == seventh_rank[S] && pawn_material[E] > 100) v += 10;
@@ -318,7 +325,7 @@ template <Side S>
   switch (kind) {
     case PAWN: v = pawn_terms<S>(sq, enemy, side_to_move); break;
     case KNIGHT: v = knight_table[S][sq]; break;
-    case BISHOP: v = ray_terms<S>(sq, BISHOP, bishop_table[S][sq], enemy_en_prise); break;
+    case BISHOP: v = ray_terms<S, BISHOP>(sq, bishop_table[S][sq], enemy_en_prise); break;
     case ROOK: v = rook_terms<S>(sq, enemy_en_prise); break;
     case QUEEN: v = queen_terms<S>(sq); break;
     case KING: v = king_terms<S>(sq); break;
