@@ -1,6 +1,9 @@
 #include "eval/analysis.h"
 
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/attack.h"
 #include "board/state.h"
@@ -92,31 +95,73 @@ namespace {
 // A map word is the number of attackers in its low byte and the classes of
 // the attackers (attack_bits) ORed into its high byte. The two halves are
 // counted in byte arrays, one add and one or in memory a target, and
-// interleaved into the words at the end.
+// interleaved into the words at the end. Entry SPARE takes the marks of the
+// padding of the jump lists below.
+constexpr int SPARE = 64;
 struct AttackBytes {
-  alignas(16) uint8_t count[64];
-  alignas(16) uint8_t classes[64];
+  alignas(16) uint8_t count[80];
+  alignas(16) uint8_t classes[80];
 };
 
-void mark_targets(AttackBytes& m, const SquareList& targets, uint8_t bits) {
-  for (int i = 0; i < targets.count; ++i) {
-    const int t = targets.sq[i];
+// The targets of a jumping piece, padded with SPARE to a fixed length so
+// that every piece of a kind marks the same number of entries.
+template <int N>
+struct PaddedTargets {
+  int8_t sq[64][N];
+};
+
+template <int N>
+constexpr PaddedTargets<N> pad_targets(const std::array<SquareList, 64>& lists) {
+  PaddedTargets<N> t{};
+  for (int sq = 0; sq < 64; ++sq)
+    for (int i = 0; i < N; ++i)
+      t.sq[sq][i] = static_cast<int8_t>(i < lists[sq].count ? lists[sq].sq[i] : SPARE);
+  return t;
+}
+
+constexpr PaddedTargets<8> padded_knight = pad_targets<8>(knight_targets);
+constexpr PaddedTargets<8> padded_king = pad_targets<8>(king_targets);
+constexpr PaddedTargets<2> padded_pawn[2] = {pad_targets<2>(pawn_capture_targets[WHITE]),
+                                             pad_targets<2>(pawn_capture_targets[BLACK])};
+
+template <int N>
+[[gnu::always_inline]] inline void mark_targets(AttackBytes& m, const int8_t (&targets)[N],
+                                                uint8_t bits) {
+  for (int i = 0; i < N; ++i) {
+    const int t = targets[i];
     ++m.count[t];
     m.classes[t] |= bits;
   }
 }
 
-// Each line up to and including the first occupied square.
-void mark_lines(AttackBytes& m, int from, int first, int last, uint8_t bits) {
-  for (int d = first; d <= last; ++d) {
-    const SquareList& line = ray_table.ray[from][d];
-    for (int i = 0; i < line.count; ++i) {
-      const int t = line.sq[i];
-      ++m.count[t];
-      m.classes[t] |= bits;
-      if (side_at[t] != NEUTRAL) break;
-    }
+// A line up to and including its first occupied square.
+[[gnu::always_inline]] inline void mark_line(AttackBytes& m, const SquareList& line, uint8_t bits) {
+  for (int i = 0; i < line.count; ++i) {
+    const int t = line.sq[i];
+    ++m.count[t];
+    m.classes[t] |= bits;
+    if (side_at[t] != NEUTRAL) break;
   }
+}
+
+template <int First, int Last>
+[[gnu::always_inline]] inline void mark_lines(AttackBytes& m, int from, uint8_t bits) {
+  const SquareList* lines = ray_table.ray[from];
+  for (int d = First; d <= Last; ++d) mark_line(m, lines[d], bits);
+}
+
+// map[i] = count[i] | classes[i] << 8.
+void interleave(const AttackBytes& m, uint16_t map[64]) {
+#if defined(__SSE2__)
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(m.count + i));
+    const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(m.classes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i), _mm_unpacklo_epi8(c, k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i + 8), _mm_unpackhi_epi8(c, k));
+  }
+#else
+  for (int i = 0; i < 64; ++i) map[i] = static_cast<uint16_t>(m.count[i] | m.classes[i] << 8);
+#endif
 }
 
 }  // namespace
@@ -127,21 +172,22 @@ void compute_attacks(Side side, uint16_t map[64]) {
   // Built in local arrays: the board reads in the line walks cannot then
   // be reloaded after every mark.
   AttackBytes m = {};
+  const PaddedTargets<2>& pawn_targets = padded_pawn[side];
   for (int i = 0; i <= non_king_count[side]; ++i) {
     const int from = piece_squares[side][i];
     const int kind = piece_at[from];
     const uint8_t bits = static_cast<uint8_t>(attack_bits[kind] >> 8);
     switch (kind) {
-      case PAWN: mark_targets(m, pawn_capture_targets[side][from], bits); break;
-      case KNIGHT: mark_targets(m, knight_targets[from], bits); break;
-      case KING: mark_targets(m, king_targets[from], bits); break;
-      case BISHOP: mark_lines(m, from, 4, 7, bits); break;
-      case ROOK: mark_lines(m, from, 0, 3, bits); break;
-      case QUEEN: mark_lines(m, from, 0, 7, bits); break;
+      case PAWN: mark_targets(m, pawn_targets.sq[from], bits); break;
+      case KNIGHT: mark_targets(m, padded_knight.sq[from], bits); break;
+      case KING: mark_targets(m, padded_king.sq[from], bits); break;
+      case BISHOP: mark_lines<4, 7>(m, from, bits); break;
+      case ROOK: mark_lines<0, 3>(m, from, bits); break;
+      case QUEEN: mark_lines<0, 7>(m, from, bits); break;
       default: break;
     }
   }
-  for (int i = 0; i < 64; ++i) map[i] = static_cast<uint16_t>(m.count[i] | m.classes[i] << 8);
+  interleave(m, map);
 }
 
 void set_phase_weights() {
