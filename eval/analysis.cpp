@@ -96,8 +96,7 @@ namespace {
 // the attackers (attack_bits) ORed into its high byte. The two halves are
 // counted in byte arrays, one add and one or in memory a target, and
 // interleaved into the words at the end. Entry SPARE takes the marks of the
-// padding of the jump lists below.
-constexpr int SPARE = 64;
+// padding of the jump lists below and of the ends of the stopped lines.
 struct AttackBytes {
   alignas(16) uint8_t count[80];
   alignas(16) uint8_t classes[80];
@@ -134,20 +133,22 @@ template <int N>
   }
 }
 
-// A line up to and including its first occupied square.
-[[gnu::always_inline]] inline void mark_line(AttackBytes& m, const SquareList& line, uint8_t bits) {
-  for (int i = 0; i < line.count; ++i) {
-    const int t = line.sq[i];
+// A line up to and including its first occupied square; the mark of the
+// SPARE that ends a line reaching the edge goes to the spare entry.
+[[gnu::always_inline]] inline void mark_line(AttackBytes& m, const Occupancy& o, const int8_t* line,
+                                             uint8_t bits) {
+  for (int i = 0;; ++i) {
+    const int t = line[i];
     ++m.count[t];
     m.classes[t] |= bits;
-    if (side_at[t] != NEUTRAL) break;
+    if (o.at[t]) break;
   }
 }
 
 template <int First, int Last>
-[[gnu::always_inline]] inline void mark_lines(AttackBytes& m, int from, uint8_t bits) {
-  const SquareList* lines = ray_table.ray[from];
-  for (int d = First; d <= Last; ++d) mark_line(m, lines[d], bits);
+[[gnu::always_inline]] inline void mark_lines(AttackBytes& m, const Occupancy& o, int from, uint8_t bits) {
+  const int8_t(*lines)[8] = stopped_lines.sq[from];
+  for (int d = First; d <= Last; ++d) mark_line(m, o, lines[d], bits);
 }
 
 // map[i] = count[i] | classes[i] << 8.
@@ -172,6 +173,8 @@ void compute_attacks(Side side, uint16_t map[64]) {
   // Built in local arrays: the board reads in the line walks cannot then
   // be reloaded after every mark.
   AttackBytes m = {};
+  Occupancy o;
+  fill_occupancy(o);
   const PaddedTargets<2>& pawn_targets = padded_pawn[side];
   for (int i = 0; i <= non_king_count[side]; ++i) {
     const int from = piece_squares[side][i];
@@ -181,9 +184,9 @@ void compute_attacks(Side side, uint16_t map[64]) {
       case PAWN: mark_targets(m, pawn_targets.sq[from], bits); break;
       case KNIGHT: mark_targets(m, padded_knight.sq[from], bits); break;
       case KING: mark_targets(m, padded_king.sq[from], bits); break;
-      case BISHOP: mark_lines<4, 7>(m, from, bits); break;
-      case ROOK: mark_lines<0, 3>(m, from, bits); break;
-      case QUEEN: mark_lines<0, 7>(m, from, bits); break;
+      case BISHOP: mark_lines<4, 7>(m, o, from, bits); break;
+      case ROOK: mark_lines<0, 3>(m, o, from, bits); break;
+      case QUEEN: mark_lines<0, 7>(m, o, from, bits); break;
       default: break;
     }
   }
