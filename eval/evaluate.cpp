@@ -48,6 +48,15 @@ int distance(int a, int b) {
 // the enemy's maps and pawn files at fixed addresses. They count the
 // pieces en prise in locals, written to en_prise_count once per side.
 
+// By side, pawns_on_file with an empty file either side of the board
+// (entries 0 and 9), so that a pawn's neighbour files need no edge test.
+// Copied by the scorers' entry points.
+int16_t padded_pawn_files[2][10];
+
+void pad_pawn_files(Side s) {
+  for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = pawns_on_file[s][f];
+}
+
 template <Side S>
 [[gnu::always_inline]] inline int pawn_terms(int sq, int enemy, Side side_to_move) {
   constexpr Side E = 1 - S;
@@ -69,8 +78,9 @@ template <Side S>
   if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
     v += w_blocked_centre_pawn;
 
-  const bool left = f > 0 && own_files[f - 1] > 0;
-  const bool right = f < 7 && own_files[f + 1] > 0;
+  const int16_t* beside = padded_pawn_files[S] + 1;
+  const bool left = beside[f - 1] > 0;
+  const bool right = beside[f + 1] > 0;
   if (!left && !right)
     v += isolated_penalty[f];
   else if (own_files[f] > 1)
@@ -348,6 +358,7 @@ template <Side S>
 // The scores of all pieces of side S into square_score; returns their sum.
 template <Side S>
 int score_side(Side side_to_move) {
+  pad_pawn_files(S);
   int own_en_prise = 0, enemy_en_prise = 0;
   const int last = non_king_count[S];
   int total = 0;
@@ -366,6 +377,7 @@ int score_side(Side side_to_move) {
 // The scorers of side s, for the entry points that read the scoring
 // context.
 int16_t score_piece_of(Side s, Square sq, Side side_to_move) {
+  pad_pawn_files(s);
   int own = 0, enemy = 0;
   const int16_t v = s == WHITE ? score_piece<WHITE>(sq, side_to_move, own, enemy)
                                : score_piece<BLACK>(sq, side_to_move, own, enemy);
