@@ -102,6 +102,8 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   const int from = entry.from;
   const int to = entry.to;
   const Side xside = opponent_of[side];
+  undo.key = position_key;
+  undo.lock = position_lock;
   ++last_game_index;
   note_fifty_move_base(entry.from, entry.to);
   GameRecordEntry& rec = game_record[last_game_index];
@@ -233,10 +235,6 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     ++pawns_on_file[side][file_of[to]];
     piece_at[from] = PAWN;
     if (kind != QUEEN) --under_promotion_total(kind)[side];
-    if (hash_enabled) {
-      hash_piece(side, kind, to);
-      hash_piece(side, PAWN, to);
-    }
   }
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
@@ -253,15 +251,16 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
       ++pawns_on_file[side][file_of[from]];
     }
     material[xside] = static_cast<int16_t>(material[xside] + piece_value[ck]);
-    if (hash_enabled) hash_piece(xside, ck, to);
   }
   if (piece_at[from] == KING) --king_moves[side];
   count_corner_moves(from, to, -1);
 
+  // The board rebuilt after an en-passant capture hashes itself again.
   if (entry.flags & MF_EN_PASSANT) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::restore, xside);
-  } else if (hash_enabled) {
-    hash_move_piece(side, piece_at[from], static_cast<Square>(to), static_cast<Square>(from));
+  } else {
+    position_key = undo.key;
+    position_lock = undo.lock;
   }
   check_invariants("take_back_move");
 }
