@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "board/lines.h"
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
 
@@ -45,6 +47,14 @@ constexpr std::array<uint8_t, 8> make_kind_bits() {
 }
 // Indexed by piece_at.
 constexpr std::array<uint8_t, 8> reach_bit = make_kind_bits();
+
+constexpr std::array<int8_t, 35> make_line_of_step() {
+  std::array<int8_t, 35> t{};
+  for (int d = 0; d < 8; ++d) t[direction_step[d] + 17] = static_cast<int8_t>(d);
+  return t;
+}
+// Indexed by a line's 0x88 step + 17: its direction (0..7 of direction_step).
+constexpr std::array<int8_t, 35> line_of_step = make_line_of_step();
 
 // Whether the squares strictly between 0x88 indices v and u, along step,
 // are all empty.
@@ -102,10 +112,8 @@ int attacked_through(Square square, Side side, Square vacated) {
   const Reach r = reach[to_0x88[vacated] - u + 119];
   const int kinds = r.kinds & SLIDER_KINDS;
   if (kinds == 0) return 0;
-  for (int v = u + r.step; !(v & 0x88); v += r.step) {
-    const int sq = from_0x88[v];
-    if (side_at[sq] == NEUTRAL) continue;
-    return side_at[sq] == side && (kinds & reach_bit[piece_at[sq]]) != 0 ? 1 : 0;
-  }
-  return 0;
+  const int sq = first_piece_on_line(square, line_of_step[r.step + 17],
+                                     occupied[WHITE] | occupied[BLACK]);
+  if (sq < 0) return 0;
+  return side_at[sq] == side && (kinds & reach_bit[piece_at[sq]]) != 0 ? 1 : 0;
 }

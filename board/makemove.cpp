@@ -6,6 +6,7 @@
 #include "board/history.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
+#include "board/occupancy.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -58,6 +59,7 @@ void shift_castling_pieces(Side side, int king_src, int king_dst, int rook_src, 
   piece_squares[side][ri] = static_cast<int16_t>(rook_dst);
   piece_at[rook_src] = NO_PIECE;
   side_at[rook_src] = NEUTRAL;
+  occupied[side] ^= square_bit(king_src) | square_bit(king_dst) | square_bit(rook_src) | square_bit(rook_dst);
   castled[side] = now_castled;
   if (hash_enabled) {
     hash_move_piece(side, KING, static_cast<Square>(king_src), static_cast<Square>(king_dst));
@@ -134,7 +136,9 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   rec.captured_side = cs;
   const int mover = piece_at[from];
 
+  occupied[side] ^= square_bit(from) | square_bit(to);
   if (cs != NEUTRAL) {
+    occupied[cs] ^= square_bit(to);
     const int n = --non_king_count[cs];
     int16_t* list = piece_squares[cs];
     for (int i = list_index[to]; i <= n; ++i) {
@@ -236,8 +240,10 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     piece_at[from] = PAWN;
     if (kind != QUEEN) --under_promotion_total(kind)[side];
   }
+  occupied[side] ^= square_bit(from) | square_bit(to);
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
+    occupied[cs] |= square_bit(to);
     const int ck = undo.captured_kind;
     const int n = ++non_king_count[cs];
     piece_squares[cs][n] = static_cast<int16_t>(to);
