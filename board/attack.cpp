@@ -72,24 +72,26 @@ int square_distance(Square a, Square b) {
   return df > dr ? df : dr;
 }
 
+// The squares a pawn, knight or king of `side` would attack `square` from
+// are tested by their bits; along each line only the first piece counts,
+// and only lines holding a piece of `side` are scanned.
 int is_attacked(Square square, Side side) {
-  const int u = to_0x88[square];
-  // A pawn of `side` attacks from one rank behind the square, seen from
-  // `side`; the 0x88 test also rejects the indices below 0.
-  const int behind = side == WHITE ? -16 : 16;
-  for (int v : {u + behind - 1, u + behind + 1}) {
-    if (v & 0x88) continue;
-    const int sq = from_0x88[v];
-    if (piece_at[sq] == PAWN && side_at[sq] == side) return 1;
-  }
-  const int16_t* list = piece_squares[side];
-  const int count = non_king_count[side];
-  for (int i = 0; i <= count; ++i) {
-    const int p = list[i];
-    const int v = to_0x88[p];
-    const Reach r = reach[u - v + 119];
-    if ((r.kinds & reach_bit[piece_at[p]]) == 0) continue;
-    if (clear_between(v, u, r.step)) return 1;
+  const uint64_t own = occupied[side];
+  // A pawn of `side` attacks from where a pawn of the other side on
+  // `square` would attack.
+  for (uint64_t m = move_tables.pawn_capture_mask[opponent_of[side]][square] & own; m; m &= m - 1)
+    if (piece_at[__builtin_ctzll(m)] == PAWN) return 1;
+  for (uint64_t m = move_tables.knight_mask[square] & own; m; m &= m - 1)
+    if (piece_at[__builtin_ctzll(m)] == KNIGHT) return 1;
+  const int king = piece_squares[side][0];
+  if (((move_tables.king_mask[square] >> king) & 1) && piece_at[king] == KING) return 1;
+  const uint64_t all = own | occupied[opponent_of[side]];
+  for (int d = 0; d < 8; ++d) {
+    if ((move_tables.line_mask[square][d] & own) == 0) continue;
+    const int sq = first_piece_on_line(square, d, all);
+    if (side_at[sq] != side) continue;
+    const int kind = piece_at[sq];
+    if (kind == QUEEN || kind == (d < 4 ? ROOK : BISHOP)) return 1;
   }
   return 0;
 }

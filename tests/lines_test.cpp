@@ -1,13 +1,14 @@
 // The occupancy bits and the line scans that the generators and the attack
 // test use, against walks over the board squares, after every move of
 // three-ply walks from several positions: the bits must follow the board,
-// and both generators must list the moves the square walks find, in the
-// same order.
+// both generators must list the moves the square walks find, in the same
+// order, and the attack test must agree with the pieces' attacks one by one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "board/attack.h"
 #include "board/lines.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -133,6 +134,16 @@ void check_position(Side side, int ply) {
       }
     }
 
+  // The attack test against the pieces' own attacks, one by one.
+  for (int s = 0; s < 2; ++s)
+    for (int sq = 0; sq < 64; ++sq) {
+      int by_piece = 0;
+      for (int i = 0; i <= non_king_count[s] && !by_piece; ++i)
+        by_piece = piece_attacks(piece_squares[s][i], static_cast<Square>(sq));
+      ASSERT_EQ(is_attacked(static_cast<Square>(sq), static_cast<Side>(s)), by_piece)
+          << square_name(sq) << " by side " << s;
+    }
+
   const std::vector<Listed> captures = walked_captures(side);
   generate_captures(ply, side, opponent_of[side]);
   EXPECT_EQ(text(listed(ply, static_cast<int>(captures.size()) + 1)), text(captures));
@@ -165,7 +176,7 @@ int walk(Side side, int ply, int plies_left) {
 
 }  // namespace
 
-TEST(Lines, OccupancyAndLineScansAgreeWithTheBoardAlongWalks) {
+TEST(Lines, OccupancyLineScansAndAttackTestAgreeWithTheBoardAlongWalks) {
   const char* fens[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
