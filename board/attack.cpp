@@ -13,7 +13,6 @@ namespace {
 constexpr uint8_t bit_of(int kind) { return static_cast<uint8_t>(1 << kind); }
 constexpr uint8_t LINE_KINDS = bit_of(ROOK) | bit_of(QUEEN);
 constexpr uint8_t DIAGONAL_KINDS = bit_of(BISHOP) | bit_of(QUEEN);
-constexpr uint8_t SLIDER_KINDS = LINE_KINDS | DIAGONAL_KINDS;
 
 // What a piece standing at one 0x88 index can do to a square at another:
 // the kinds that attack along that difference (for sliders: when nothing
@@ -48,13 +47,20 @@ constexpr std::array<uint8_t, 8> make_kind_bits() {
 // Indexed by piece_at.
 constexpr std::array<uint8_t, 8> reach_bit = make_kind_bits();
 
-constexpr std::array<int8_t, 35> make_line_of_step() {
-  std::array<int8_t, 35> t{};
-  for (int d = 0; d < 8; ++d) t[direction_step[d] + 17] = static_cast<int8_t>(d);
+using LineDirections = std::array<std::array<int8_t, 64>, 64>;
+constexpr LineDirections make_line_direction() {
+  LineDirections t{};
+  for (auto& row : t) row.fill(-1);
+  for (int sq = 0; sq < 64; ++sq)
+    for (int d = 0; d < 8; ++d) {
+      const SquareRun& r = move_tables.line[sq][d];
+      for (int i = 0; i < r.count; ++i) t[sq][r.sq[i]] = static_cast<int8_t>(d);
+    }
   return t;
 }
-// Indexed by a line's 0x88 step + 17: its direction (0..7 of direction_step).
-constexpr std::array<int8_t, 35> line_of_step = make_line_of_step();
+// [from][to]: the line direction (0..7 of direction_step) from one square
+// to the other, -1 when they share no line.
+constexpr LineDirections line_direction = make_line_direction();
 
 // Whether the squares strictly between 0x88 indices v and u, along step,
 // are all empty.
@@ -110,12 +116,10 @@ int piece_attacks(Square from, Square target) {
 }
 
 int attacked_through(Square square, Side side, Square vacated) {
-  const int u = to_0x88[square];
-  const Reach r = reach[to_0x88[vacated] - u + 119];
-  const int kinds = r.kinds & SLIDER_KINDS;
-  if (kinds == 0) return 0;
-  const int sq = first_piece_on_line(square, line_of_step[r.step + 17],
-                                     occupied[WHITE] | occupied[BLACK]);
-  if (sq < 0) return 0;
-  return side_at[sq] == side && (kinds & reach_bit[piece_at[sq]]) != 0 ? 1 : 0;
+  const int d = line_direction[square][vacated];
+  if (d < 0) return 0;
+  const int sq = first_piece_on_line(square, d, occupied[WHITE] | occupied[BLACK]);
+  if (sq < 0 || side_at[sq] != side) return 0;
+  const int kind = piece_at[sq];
+  return kind == QUEEN || kind == (d < 4 ? ROOK : BISHOP) ? 1 : 0;
 }
