@@ -25,6 +25,9 @@ inline void hash_piece(Side side, int kind, int sq) {
   position_key ^= zobrist[side][kind][sq].key;
 }
 
+constexpr uint64_t CORNER_SQUARES = square_bit(CORNER_A1) | square_bit(CORNER_H1) |
+                                    square_bit(CORNER_A8) | square_bit(CORNER_H8);
+
 inline void count_corner_moves(int from, int to, int delta) {
   const int cf = corner_slot[from];
   const int ct = corner_slot[to];
@@ -136,7 +139,8 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   rec.captured_side = cs;
   const int mover = piece_at[from];
 
-  occupied[side] ^= square_bit(from) | square_bit(to);
+  const uint64_t moved = square_bit(from) | square_bit(to);
+  occupied[side] ^= moved;
   if (cs != NEUTRAL) {
     occupied[cs] ^= square_bit(to);
     const int n = --non_king_count[cs];
@@ -199,7 +203,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     positional_delta = static_cast<int16_t>(positional_delta - undo.from_score);
   }
   if (piece_at[to] == KING) ++king_moves[side];
-  count_corner_moves(from, to, 1);
+  if (moved & CORNER_SQUARES) count_corner_moves(from, to, 1);
 
   if (entry.flags & MF_EN_PASSANT)
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
@@ -240,7 +244,8 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     piece_at[from] = PAWN;
     if (kind != QUEEN) --under_promotion_total(kind)[side];
   }
-  occupied[side] ^= square_bit(from) | square_bit(to);
+  const uint64_t moved = square_bit(from) | square_bit(to);
+  occupied[side] ^= moved;
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
     occupied[cs] |= square_bit(to);
@@ -259,7 +264,7 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     material[xside] = static_cast<int16_t>(material[xside] + piece_value[ck]);
   }
   if (piece_at[from] == KING) --king_moves[side];
-  count_corner_moves(from, to, -1);
+  if (moved & CORNER_SQUARES) count_corner_moves(from, to, -1);
 
   // The board rebuilt after an en-passant capture hashes itself again.
   if (entry.flags & MF_EN_PASSANT) {
