@@ -182,6 +182,9 @@ inline void add_pawn_moves(FullGenerator& g, int from) {
   // An en-passant target lies on the rank behind the opponent's pawn; the
   // rank test keeps a stale target of the mover's own double step out.
   const int ep_rank = side == WHITE ? 5 : 2;
+  const uint64_t targets = move_tables.pawn_capture_mask[side][from];
+  if ((targets & occupied[g.xside]) == 0 && (ep_square < 0 || !(targets & square_bit(ep_square))))
+    return;
   const SquareRun& r = move_tables.pawn_capture[side][from];
   for (int i = 0; i < r.count; ++i) {
     const int s = r.sq[i];
