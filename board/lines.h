@@ -70,10 +70,3 @@ inline int first_piece_on_line(int sq, int d, uint64_t occupancy) {
   if (hits == 0) return -1;
   return rising_line(d) ? __builtin_ctzll(hits) : 63 - __builtin_clzll(hits);
 }
-
-// Steps from `a` to `b` along a line through both.
-inline int line_distance(int a, int b) {
-  const int df = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
-  const int dr = (a >> 3) > (b >> 3) ? (a >> 3) - (b >> 3) : (b >> 3) - (a >> 3);
-  return df > dr ? df : dr;
-}

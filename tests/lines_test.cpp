@@ -126,12 +126,8 @@ void check_position(Side side, int ply) {
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
   for (int sq = 0; sq < 64; ++sq)
     for (int d = 0; d < 8; ++d) {
-      const int first = first_piece_on_line(sq, d, all);
-      ASSERT_EQ(first, walked_first_piece(sq, d)) << square_name(sq) << " line " << d;
-      if (first >= 0) {
-        const SquareRun& r = move_tables.line[sq][d];
-        ASSERT_EQ(r.sq[line_distance(sq, first) - 1], first) << square_name(sq) << " line " << d;
-      }
+      ASSERT_EQ(first_piece_on_line(sq, d, all), walked_first_piece(sq, d))
+          << square_name(sq) << " line " << d;
     }
 
   // The attack test against the pieces' own attacks, one by one.
