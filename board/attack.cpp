@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "board/lines.h"
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
 
@@ -11,7 +13,6 @@ namespace {
 constexpr uint8_t bit_of(int kind) { return static_cast<uint8_t>(1 << kind); }
 constexpr uint8_t LINE_KINDS = bit_of(ROOK) | bit_of(QUEEN);
 constexpr uint8_t DIAGONAL_KINDS = bit_of(BISHOP) | bit_of(QUEEN);
-constexpr uint8_t SLIDER_KINDS = LINE_KINDS | DIAGONAL_KINDS;
 
 // What a piece standing at one 0x88 index can do to a square at another:
 // the kinds that attack along that difference (for sliders: when nothing
@@ -46,6 +47,21 @@ constexpr std::array<uint8_t, 8> make_kind_bits() {
 // Indexed by piece_at.
 constexpr std::array<uint8_t, 8> reach_bit = make_kind_bits();
 
+using LineDirections = std::array<std::array<int8_t, 64>, 64>;
+constexpr LineDirections make_line_direction() {
+  LineDirections t{};
+  for (auto& row : t) row.fill(-1);
+  for (int sq = 0; sq < 64; ++sq)
+    for (int d = 0; d < 8; ++d) {
+      const SquareRun& r = move_tables.line[sq][d];
+      for (int i = 0; i < r.count; ++i) t[sq][r.sq[i]] = static_cast<int8_t>(d);
+    }
+  return t;
+}
+// [from][to]: the line direction (0..7 of direction_step) from one square
+// to the other, -1 when they share no line.
+constexpr LineDirections line_direction = make_line_direction();
+
 // Whether the squares strictly between 0x88 indices v and u, along step,
 // are all empty.
 inline bool clear_between(int v, int u, int step) {
@@ -62,24 +78,26 @@ int square_distance(Square a, Square b) {
   return df > dr ? df : dr;
 }
 
+// The squares a pawn, knight or king of `side` would attack `square` from
+// are tested by their bits; along each line only the first piece counts,
+// and only lines holding a piece of `side` are scanned.
 int is_attacked(Square square, Side side) {
-  const int u = to_0x88[square];
-  // A pawn of `side` attacks from one rank behind the square, seen from
-  // `side`; the 0x88 test also rejects the indices below 0.
-  const int behind = side == WHITE ? -16 : 16;
-  for (int v : {u + behind - 1, u + behind + 1}) {
-    if (v & 0x88) continue;
-    const int sq = from_0x88[v];
-    if (piece_at[sq] == PAWN && side_at[sq] == side) return 1;
-  }
-  const int16_t* list = piece_squares[side];
-  const int count = non_king_count[side];
-  for (int i = 0; i <= count; ++i) {
-    const int p = list[i];
-    const int v = to_0x88[p];
-    const Reach r = reach[u - v + 119];
-    if ((r.kinds & reach_bit[piece_at[p]]) == 0) continue;
-    if (clear_between(v, u, r.step)) return 1;
+  const uint64_t own = occupied[side];
+  // A pawn of `side` attacks from where a pawn of the other side on
+  // `square` would attack.
+  for (uint64_t m = move_tables.pawn_capture_mask[opponent_of[side]][square] & own; m; m &= m - 1)
+    if (piece_at[__builtin_ctzll(m)] == PAWN) return 1;
+  for (uint64_t m = move_tables.knight_mask[square] & own; m; m &= m - 1)
+    if (piece_at[__builtin_ctzll(m)] == KNIGHT) return 1;
+  const int king = piece_squares[side][0];
+  if (((move_tables.king_mask[square] >> king) & 1) && piece_at[king] == KING) return 1;
+  const uint64_t all = own | occupied[opponent_of[side]];
+  for (int d = 0; d < 8; ++d) {
+    if ((move_tables.line_mask[square][d] & own) == 0) continue;
+    const int sq = first_piece_on_line(square, d, all);
+    if (side_at[sq] != side) continue;
+    const int kind = piece_at[sq];
+    if (kind == QUEEN || kind == (d < 4 ? ROOK : BISHOP)) return 1;
   }
   return 0;
 }
@@ -98,14 +116,10 @@ int piece_attacks(Square from, Square target) {
 }
 
 int attacked_through(Square square, Side side, Square vacated) {
-  const int u = to_0x88[square];
-  const Reach r = reach[to_0x88[vacated] - u + 119];
-  const int kinds = r.kinds & SLIDER_KINDS;
-  if (kinds == 0) return 0;
-  for (int v = u + r.step; !(v & 0x88); v += r.step) {
-    const int sq = from_0x88[v];
-    if (side_at[sq] == NEUTRAL) continue;
-    return side_at[sq] == side && (kinds & reach_bit[piece_at[sq]]) != 0 ? 1 : 0;
-  }
-  return 0;
+  const int d = line_direction[square][vacated];
+  if (d < 0) return 0;
+  const int sq = first_piece_on_line(square, d, occupied[WHITE] | occupied[BLACK]);
+  if (sq < 0 || side_at[sq] != side) return 0;
+  const int kind = piece_at[sq];
+  return kind == QUEEN || kind == (d < 4 ? ROOK : BISHOP) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/occupancy.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -25,6 +26,8 @@ bool board_invariants_hold(char* why, std::size_t cap) {
   for (int sq = 0; sq < 64; ++sq) {
     const int s = side_at[sq];
     const int k = piece_at[sq];
+    for (int o = 0; o < 2; ++o)
+      if (((occupied[o] >> sq) & 1) != (s == o ? 1u : 0u)) return fail(why, cap, "occupied", sq, o);
     if (s == NEUTRAL) {
       if (k != NO_PIECE) return fail(why, cap, "piece on an empty square", sq, k);
       continue;

@@ -6,6 +6,7 @@
 #include "board/history.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
+#include "board/occupancy.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -23,6 +24,9 @@ inline void hash_piece(Side side, int kind, int sq) {
   position_lock ^= zobrist[side][kind][sq].lock;
   position_key ^= zobrist[side][kind][sq].key;
 }
+
+constexpr uint64_t CORNER_SQUARES = square_bit(CORNER_A1) | square_bit(CORNER_H1) |
+                                    square_bit(CORNER_A8) | square_bit(CORNER_H8);
 
 inline void count_corner_moves(int from, int to, int delta) {
   const int cf = corner_slot[from];
@@ -58,6 +62,7 @@ void shift_castling_pieces(Side side, int king_src, int king_dst, int rook_src, 
   piece_squares[side][ri] = static_cast<int16_t>(rook_dst);
   piece_at[rook_src] = NO_PIECE;
   side_at[rook_src] = NEUTRAL;
+  occupied[side] ^= square_bit(king_src) | square_bit(king_dst) | square_bit(rook_src) | square_bit(rook_dst);
   castled[side] = now_castled;
   if (hash_enabled) {
     hash_move_piece(side, KING, static_cast<Square>(king_src), static_cast<Square>(king_dst));
@@ -102,6 +107,8 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   const int from = entry.from;
   const int to = entry.to;
   const Side xside = opponent_of[side];
+  undo.key = position_key;
+  undo.lock = position_lock;
   ++last_game_index;
   note_fifty_move_base(entry.from, entry.to);
   GameRecordEntry& rec = game_record[last_game_index];
@@ -132,7 +139,10 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   rec.captured_side = cs;
   const int mover = piece_at[from];
 
+  const uint64_t moved = square_bit(from) | square_bit(to);
+  occupied[side] ^= moved;
   if (cs != NEUTRAL) {
+    occupied[cs] ^= square_bit(to);
     const int n = --non_king_count[cs];
     int16_t* list = piece_squares[cs];
     for (int i = list_index[to]; i <= n; ++i) {
@@ -193,7 +203,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     positional_delta = static_cast<int16_t>(positional_delta - undo.from_score);
   }
   if (piece_at[to] == KING) ++king_moves[side];
-  count_corner_moves(from, to, 1);
+  if (moved & CORNER_SQUARES) count_corner_moves(from, to, 1);
 
   if (entry.flags & MF_EN_PASSANT)
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
@@ -233,13 +243,12 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     ++pawns_on_file[side][file_of[to]];
     piece_at[from] = PAWN;
     if (kind != QUEEN) --under_promotion_total(kind)[side];
-    if (hash_enabled) {
-      hash_piece(side, kind, to);
-      hash_piece(side, PAWN, to);
-    }
   }
+  const uint64_t moved = square_bit(from) | square_bit(to);
+  occupied[side] ^= moved;
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
+    occupied[cs] |= square_bit(to);
     const int ck = undo.captured_kind;
     const int n = ++non_king_count[cs];
     piece_squares[cs][n] = static_cast<int16_t>(to);
@@ -253,15 +262,16 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
       ++pawns_on_file[side][file_of[from]];
     }
     material[xside] = static_cast<int16_t>(material[xside] + piece_value[ck]);
-    if (hash_enabled) hash_piece(xside, ck, to);
   }
   if (piece_at[from] == KING) --king_moves[side];
-  count_corner_moves(from, to, -1);
+  if (moved & CORNER_SQUARES) count_corner_moves(from, to, -1);
 
+  // The board rebuilt after an en-passant capture hashes itself again.
   if (entry.flags & MF_EN_PASSANT) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::restore, xside);
-  } else if (hash_enabled) {
-    hash_move_piece(side, piece_at[from], static_cast<Square>(to), static_cast<Square>(from));
+  } else {
+    position_key = undo.key;
+    position_lock = undo.lock;
   }
   check_invariants("take_back_move");
 }

@@ -9,6 +9,10 @@ struct UndoInfo {
   Side captured_side;
   int16_t from_score;
   int16_t to_score;
+  // The hash words before the move: taking it back restores them instead
+  // of hashing the pieces out again.
+  uint32_t key;
+  uint32_t lock;
 };
 
 void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);

@@ -1,6 +1,8 @@
 #include "board/movegen.h"
 
 #include "board/attack.h"
+#include "board/lines.h"
+#include "board/occupancy.h"
 #include "board/ordering.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -10,46 +12,6 @@ PackedMove order_move;
 namespace {
 
 constexpr Square KING_HOME[2] = {4, 60};
-
-// The squares a piece reaches from each square, in the order of
-// direction_step, so that the generators walk lists instead of testing
-// 0x88 indices: each line up to the board edge, and the jumps.
-struct SquareRun {
-  int8_t count;
-  int8_t sq[8];
-};
-struct MoveTables {
-  SquareRun line[64][8];       // direction_step 0..7
-  SquareRun knight[64];        // direction_step 8..15
-  SquareRun king[64];          // direction_step 0..7
-  SquareRun pawn_capture[2][64];  // from pawn_capture_first of each side
-};
-
-constexpr SquareRun jumps(int sq, int first, int last) {
-  SquareRun r{};
-  for (int d = first; d <= last; ++d) {
-    const int v = to_0x88[sq] + direction_step[d];
-    if (!(v & 0x88)) r.sq[r.count++] = static_cast<int8_t>(from_0x88[v]);
-  }
-  return r;
-}
-
-constexpr MoveTables make_move_tables() {
-  MoveTables t{};
-  for (int sq = 0; sq < 64; ++sq) {
-    for (int d = 0; d < 8; ++d) {
-      SquareRun& r = t.line[sq][d];
-      for (int v = to_0x88[sq] + direction_step[d]; !(v & 0x88); v += direction_step[d])
-        r.sq[r.count++] = static_cast<int8_t>(from_0x88[v]);
-    }
-    t.knight[sq] = jumps(sq, 8, 15);
-    t.king[sq] = jumps(sq, 0, 7);
-    for (int side = 0; side < 2; ++side)
-      t.pawn_capture[side][sq] = jumps(sq, pawn_capture_first[side], pawn_capture_first[side] + 1);
-  }
-  return t;
-}
-constexpr MoveTables move_tables = make_move_tables();
 
 // The line directions of each sliding kind, as slices of direction_step.
 constexpr int LINE_FIRST[8] = {0, 0, 0, 4, 0, 0, 0, 0};
@@ -220,6 +182,9 @@ inline void add_pawn_moves(FullGenerator& g, int from) {
   // An en-passant target lies on the rank behind the opponent's pawn; the
   // rank test keeps a stale target of the mover's own double step out.
   const int ep_rank = side == WHITE ? 5 : 2;
+  const uint64_t targets = move_tables.pawn_capture_mask[side][from];
+  if ((targets & occupied[g.xside]) == 0 && (ep_square < 0 || !(targets & square_bit(ep_square))))
+    return;
   const SquareRun& r = move_tables.pawn_capture[side][from];
   for (int i = 0; i < r.count; ++i) {
     const int s = r.sq[i];
@@ -300,22 +265,18 @@ inline void append_capture(MoveEntry*& out, int from, int to, int kind) {
                      static_cast<int16_t>(score), MF_CAPTURE};
 }
 
-inline void append_jump_captures(MoveEntry*& out, int from, const SquareRun& r, int kind,
-                                 Side xside) {
+inline void append_jump_captures(MoveEntry*& out, int from, const SquareRun& r, uint64_t reach,
+                                 int kind, Side xside) {
+  if ((reach & occupied[xside]) == 0) return;
   for (int i = 0; i < r.count; ++i)
     if (side_at[r.sq[i]] == xside) append_capture(out, from, r.sq[i], kind);
 }
 
-inline void append_line_captures(MoveEntry*& out, int from, int kind, Side xside) {
-  const SquareRun* lines = move_tables.line[from];
+inline void append_line_captures(MoveEntry*& out, int from, int kind, Side xside,
+                                 uint64_t all_pieces) {
   for (int d = LINE_FIRST[kind]; d <= LINE_LAST[kind]; ++d) {
-    const SquareRun& r = lines[d];
-    for (int i = 0; i < r.count; ++i) {
-      const int t = r.sq[i];
-      if (side_at[t] == NEUTRAL) continue;
-      if (side_at[t] == xside) append_capture(out, from, t, kind);
-      break;
-    }
+    const int t = first_piece_on_line(from, d, all_pieces);
+    if (t >= 0 && side_at[t] == xside) append_capture(out, from, t, kind);
   }
 }
 
@@ -364,6 +325,7 @@ void generate_captures(int ply, Side side, Side xside) {
   const int push = side == WHITE ? 8 : -8;
   const int push_rank = side == WHITE ? 6 : 1;
   MoveEntry* out = move_list + ply_start[ply + 1];
+  const uint64_t all_pieces = occupied[WHITE] | occupied[BLACK];
   const int16_t* list = piece_squares[side];
   const int count = non_king_count[side];
   for (int i = 0; i <= count; ++i) {
@@ -371,16 +333,23 @@ void generate_captures(int ply, Side side, Side xside) {
     const int k = piece_at[square];
     switch (k) {
       case PAWN:
-        append_jump_captures(out, square, move_tables.pawn_capture[side][square], PAWN, xside);
+        append_jump_captures(out, square, move_tables.pawn_capture[side][square],
+                             move_tables.pawn_capture_mask[side][square], PAWN, xside);
         if (rank_of[square] == push_rank && side_at[square + push] == NEUTRAL)
           *out++ = MoveEntry{static_cast<Square>(square), static_cast<Square>(square + push), 1100,
                              MF_CAPTURE | MF_PROMOTE};
         break;
-      case KNIGHT: append_jump_captures(out, square, move_tables.knight[square], KNIGHT, xside); break;
-      case KING: append_jump_captures(out, square, move_tables.king[square], KING, xside); break;
+      case KNIGHT:
+        append_jump_captures(out, square, move_tables.knight[square], move_tables.knight_mask[square],
+                             KNIGHT, xside);
+        break;
+      case KING:
+        append_jump_captures(out, square, move_tables.king[square], move_tables.king_mask[square],
+                             KING, xside);
+        break;
       case BISHOP:
       case ROOK:
-      case QUEEN: append_line_captures(out, square, k, xside); break;
+      case QUEEN: append_line_captures(out, square, k, xside, all_pieces); break;
       default: break;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/occupancy.h"
 #include "board/state.h"
 
 #define COPY_ARRAY(dst, src) std::memcpy(dst, src, sizeof(src))
@@ -56,4 +57,5 @@ void restore_board(const BoardSnapshot& s) {
   computer_side = s.computer_side;
   side_to_move = s.side_to_move;
   record_start_side = s.record_start_side;
+  recompute_occupied();
 }

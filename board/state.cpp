@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/history.h"
+#include "board/occupancy.h"
 #include "board/tables.h"
 
 int16_t piece_at[64];
@@ -101,6 +102,7 @@ void rebuild_board_state() {
     position_lock ^= zobrist[s][k][sq].lock;
     position_key ^= zobrist[s][k][sq].key;
   }
+  recompute_occupied();
 }
 
 void recompute_hash_words() {

@@ -1,0 +1,14 @@
+// Which squares each side's pieces stand on, one bit per square (bit n for
+// square n). Kept by making and taking back moves and set again by every
+// rebuild or restore of the board, so that the generators and the attack
+// test find the first piece along a line with one bit scan.
+#pragma once
+
+#include <cstdint>
+
+extern uint64_t occupied[2];
+
+// From side_at alone.
+void recompute_occupied();
+
+constexpr uint64_t square_bit(int sq) { return uint64_t{1} << sq; }
