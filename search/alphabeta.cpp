@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "search/clock.h"
 #include "search/hooks.h"
+#include "search/pick.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -202,15 +203,20 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   int best_index = first;
 
   PackedMove child_pv[MAX_PLY];
+  alignas(16) int16_t pick_scores[PICK_CAPACITY];
+  // A short list is quicker to scan than to copy.
+  const bool packed = ply > 1 && best < beta && end - first > PICK_BLOCK &&
+                      load_pick_scores(move_list + first, end - first, MOVE_LIST_SIZE - first,
+                                       pick_scores);
   for (int i = first; i < end && best < beta; ++i) {
     if (ply > 1) {
-      int top = i;
-      for (int j = i + 1; j < end; ++j)
-        if (move_list[j].score > move_list[top].score) top = j;
+      const int top = packed ? first + pick_best(pick_scores, i - first, end - first)
+                             : pick_best_in_list(move_list, i, end);
       if (top != i) {
         const MoveEntry t = move_list[i];
         move_list[i] = move_list[top];
         move_list[top] = t;
+        if (packed) pick_scores[top - first] = pick_scores[i - first];
       }
     }
     MoveEntry& entry = move_list[i];
