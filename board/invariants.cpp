@@ -28,6 +28,10 @@ bool board_invariants_hold(char* why, std::size_t cap) {
     const int k = piece_at[sq];
     for (int o = 0; o < 2; ++o)
       if (((occupied[o] >> sq) & 1) != (s == o ? 1u : 0u)) return fail(why, cap, "occupied", sq, o);
+    for (int o = 0; o < 2; ++o)
+      for (int kind = NO_PIECE; kind <= KING; ++kind)
+        if (((kind_squares[o][kind] >> sq) & 1) != (s == o && k == kind ? 1u : 0u))
+          return fail(why, cap, "kind_squares", sq, o * 8 + kind);
     if (s == NEUTRAL) {
       if (k != NO_PIECE) return fail(why, cap, "piece on an empty square", sq, k);
       continue;

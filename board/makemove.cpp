@@ -62,7 +62,11 @@ void shift_castling_pieces(Side side, int king_src, int king_dst, int rook_src, 
   piece_squares[side][ri] = static_cast<int16_t>(rook_dst);
   piece_at[rook_src] = NO_PIECE;
   side_at[rook_src] = NEUTRAL;
-  occupied[side] ^= square_bit(king_src) | square_bit(king_dst) | square_bit(rook_src) | square_bit(rook_dst);
+  const uint64_t king_bits = square_bit(king_src) | square_bit(king_dst);
+  const uint64_t rook_bits = square_bit(rook_src) | square_bit(rook_dst);
+  occupied[side] ^= king_bits | rook_bits;
+  kind_squares[side][KING] ^= king_bits;
+  kind_squares[side][ROOK] ^= rook_bits;
   castled[side] = now_castled;
   if (hash_enabled) {
     hash_move_piece(side, KING, static_cast<Square>(king_src), static_cast<Square>(king_dst));
@@ -141,8 +145,10 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
 
   const uint64_t moved = square_bit(from) | square_bit(to);
   occupied[side] ^= moved;
+  kind_squares[side][mover] ^= moved;
   if (cs != NEUTRAL) {
     occupied[cs] ^= square_bit(to);
+    kind_squares[cs][ck] ^= square_bit(to);
     const int n = --non_king_count[cs];
     int16_t* list = piece_squares[cs];
     for (int i = list_index[to]; i <= n; ++i) {
@@ -191,6 +197,8 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     pawn_material[side] = static_cast<int16_t>(pawn_material[side] - 100);
     --pawns_on_file[side][file_of[to]];
     piece_at[to] = static_cast<int16_t>(kind);
+    kind_squares[side][PAWN] ^= square_bit(to);
+    kind_squares[side][kind] ^= square_bit(to);
     if (kind == QUEEN)
       queen_total[side] = 1;
     else
@@ -238,6 +246,8 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
 
   if (entry.flags & MF_PROMOTE) {
     const int kind = promotion_of(entry);
+    kind_squares[side][kind] ^= square_bit(to);
+    kind_squares[side][PAWN] ^= square_bit(to);
     material[side] = static_cast<int16_t>(material[side] - piece_value[kind] + piece_value[PAWN]);
     pawn_material[side] = static_cast<int16_t>(pawn_material[side] + 100);
     ++pawns_on_file[side][file_of[to]];
@@ -246,10 +256,12 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   }
   const uint64_t moved = square_bit(from) | square_bit(to);
   occupied[side] ^= moved;
+  kind_squares[side][piece_at[from]] ^= moved;
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
     occupied[cs] |= square_bit(to);
     const int ck = undo.captured_kind;
+    kind_squares[cs][ck] |= square_bit(to);
     const int n = ++non_king_count[cs];
     piece_squares[cs][n] = static_cast<int16_t>(to);
     list_index[to] = static_cast<int16_t>(n);

@@ -1,14 +1,17 @@
 // Which squares each side's pieces stand on, one bit per square (bit n for
-// square n). Kept by making and taking back moves and set again by every
-// rebuild or restore of the board, so that the generators and the attack
-// test find the first piece along a line with one bit scan.
+// square n), all together and kind by kind. Kept by making and taking back
+// moves and set again by every rebuild or restore of the board, so that the
+// generators and the attack test find the first piece along a line with one
+// bit scan, and the evaluation walks the pieces of one kind at a time.
 #pragma once
 
 #include <cstdint>
 
 extern uint64_t occupied[2];
+// By side and PieceKind; entry NO_PIECE stays empty.
+extern uint64_t kind_squares[2][7];
 
-// From side_at alone.
+// From side_at and piece_at alone.
 void recompute_occupied();
 
 constexpr uint64_t square_bit(int sq) { return uint64_t{1} << sq; }

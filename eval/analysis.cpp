@@ -1,11 +1,13 @@
 #include "eval/analysis.h"
 
+#include <bit>
 #include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "board/attack.h"
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/geometry.h"
@@ -167,6 +169,16 @@ void interleave(const AttackBytes& m, uint16_t map[64]) {
 
 }  // namespace
 
+namespace {
+
+// The pieces of one kind, by a bit scan of their mask.
+template <typename Mark>
+[[gnu::always_inline]] inline void for_each_square(uint64_t squares, Mark mark) {
+  for (; squares != 0; squares &= squares - 1) mark(std::countr_zero(squares));
+}
+
+}  // namespace
+
 void compute_attacks(Side side, uint16_t map[64]) {
   step_first[PAWN] = pawn_capture_first[side];
   step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
@@ -175,21 +187,15 @@ void compute_attacks(Side side, uint16_t map[64]) {
   AttackBytes m = {};
   Occupancy o;
   fill_occupancy(o);
+  const uint64_t* kinds = kind_squares[side];
   const PaddedTargets<2>& pawn_targets = padded_pawn[side];
-  for (int i = 0; i <= non_king_count[side]; ++i) {
-    const int from = piece_squares[side][i];
-    const int kind = piece_at[from];
-    const uint8_t bits = static_cast<uint8_t>(attack_bits[kind] >> 8);
-    switch (kind) {
-      case PAWN: mark_targets(m, pawn_targets.sq[from], bits); break;
-      case KNIGHT: mark_targets(m, padded_knight.sq[from], bits); break;
-      case KING: mark_targets(m, padded_king.sq[from], bits); break;
-      case BISHOP: mark_lines<4, 7>(m, o, from, bits); break;
-      case ROOK: mark_lines<0, 3>(m, o, from, bits); break;
-      case QUEEN: mark_lines<0, 7>(m, o, from, bits); break;
-      default: break;
-    }
-  }
+  constexpr auto bits_of = [](int kind) { return static_cast<uint8_t>(attack_bits[kind] >> 8); };
+  for_each_square(kinds[PAWN], [&](int from) { mark_targets(m, pawn_targets.sq[from], bits_of(PAWN)); });
+  for_each_square(kinds[KNIGHT], [&](int from) { mark_targets(m, padded_knight.sq[from], bits_of(KNIGHT)); });
+  for_each_square(kinds[BISHOP], [&](int from) { mark_lines<4, 7>(m, o, from, bits_of(BISHOP)); });
+  for_each_square(kinds[ROOK], [&](int from) { mark_lines<0, 3>(m, o, from, bits_of(ROOK)); });
+  for_each_square(kinds[QUEEN], [&](int from) { mark_lines<0, 7>(m, o, from, bits_of(QUEEN)); });
+  for_each_square(kinds[KING], [&](int from) { mark_targets(m, padded_king.sq[from], bits_of(KING)); });
   interleave(m, map);
 }
 

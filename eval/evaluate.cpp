@@ -1,8 +1,10 @@
 #include "eval/evaluate.h"
 
+#include <bit>
 #include <cstdlib>
 
 #include "board/attack.h"
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
@@ -321,38 +323,63 @@ bool has_escape(int sq, int kind) {
   }
 }
 
-// The body of piece_score, inlined into the evaluation's loop over the
-// pieces. Counts the pieces en prise of each side into own_en_prise and
-// enemy_en_prise.
-template <Side S>
-[[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move, int& own_en_prise,
-                                                  int& enemy_en_prise) {
-  const int kind = piece_at[sq];
+// The body of piece_score for a piece of kind Kind, inlined into the
+// evaluation's loops over the pieces. Counts the pieces en prise of each
+// side into own_en_prise and enemy_en_prise.
+template <Side S, int Kind>
+[[gnu::always_inline]] inline int16_t score_kind(Square sq, Side side_to_move, int& own_en_prise,
+                                                 int& enemy_en_prise) {
   // Masked, the words rank the attackers by their cheapest class.
   const int own = attack_map[S][sq] & 0x4FFF;
   const int enemy = attack_map[1 - S][sq] & 0x4FFF;
   int v = 0;
-  switch (kind) {
-    case PAWN: v = pawn_terms<S>(sq, enemy, side_to_move); break;
-    case KNIGHT: v = knight_table[S][sq]; break;
-    case BISHOP: v = ray_terms<S, BISHOP>(sq, bishop_table[S][sq], enemy_en_prise); break;
-    case ROOK: v = rook_terms<S>(sq, enemy_en_prise); break;
-    case QUEEN: v = queen_terms<S>(sq); break;
-    case KING: v = king_terms<S>(sq); break;
-    default: break;
-  }
+  if constexpr (Kind == PAWN) v = pawn_terms<S>(sq, enemy, side_to_move);
+  if constexpr (Kind == KNIGHT) v = knight_table[S][sq];
+  if constexpr (Kind == BISHOP) v = ray_terms<S, BISHOP>(sq, bishop_table[S][sq], enemy_en_prise);
+  if constexpr (Kind == ROOK) v = rook_terms<S>(sq, enemy_en_prise);
+  if constexpr (Kind == QUEEN) v = queen_terms<S>(sq);
+  if constexpr (Kind == KING) v = king_terms<S>(sq);
 
   if (enemy == 0) return static_cast<int16_t>(v);
-  const int own_class = attack_bits[kind] & 0x4FFF;
+  constexpr int own_class = attack_bits[Kind] & 0x4FFF;
   if (own == 0 || enemy > own_class + 1) {
     v += w_en_prise;
     ++own_en_prise;
-    if (kind != KING && !has_escape<S>(sq, kind)) ++own_en_prise;
+    if (Kind != KING && !has_escape<S>(sq, Kind)) ++own_en_prise;
     return static_cast<int16_t>(v);
   }
-  if (kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
+  if (Kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
   if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
   return static_cast<int16_t>(v + w_attacked);
+}
+
+template <Side S>
+int16_t score_piece(Square sq, Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
+  switch (piece_at[sq]) {
+    case PAWN: return score_kind<S, PAWN>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    case KNIGHT: return score_kind<S, KNIGHT>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    case BISHOP: return score_kind<S, BISHOP>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    case ROOK: return score_kind<S, ROOK>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    case QUEEN: return score_kind<S, QUEEN>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    case KING: return score_kind<S, KING>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    default: return score_kind<S, NO_PIECE>(sq, side_to_move, own_en_prise, enemy_en_prise);
+  }
+}
+
+// The scores of the pieces of kind Kind of side S into square_score;
+// returns their sum.
+template <Side S, int Kind>
+[[gnu::always_inline]] inline int score_kind_all(Side side_to_move, int& own_en_prise,
+                                                 int& enemy_en_prise) {
+  int total = 0;
+  for (uint64_t squares = kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
+    const int sq = std::countr_zero(squares);
+    const int16_t v =
+        score_kind<S, Kind>(static_cast<Square>(sq), side_to_move, own_en_prise, enemy_en_prise);
+    square_score[sq] = v;
+    total += v;
+  }
+  return total;
 }
 
 // The scores of all pieces of side S into square_score; returns their sum.
@@ -360,15 +387,12 @@ template <Side S>
 int score_side(Side side_to_move) {
   pad_pawn_files(S);
   int own_en_prise = 0, enemy_en_prise = 0;
-  const int last = non_king_count[S];
-  int total = 0;
-  for (int i = 0; i <= last; ++i) {
-    const int sq = piece_squares[S][i];
-    const int16_t v =
-        score_piece<S>(static_cast<Square>(sq), side_to_move, own_en_prise, enemy_en_prise);
-    square_score[sq] = v;
-    total += v;
-  }
+  int total = score_kind_all<S, PAWN>(side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KNIGHT>(side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, BISHOP>(side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, ROOK>(side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, QUEEN>(side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KING>(side_to_move, own_en_prise, enemy_en_prise);
   en_prise_count[S] = static_cast<int16_t>(en_prise_count[S] + own_en_prise);
   en_prise_count[1 - S] = static_cast<int16_t>(en_prise_count[1 - S] + enemy_en_prise);
   return total;

@@ -119,10 +119,20 @@ std::vector<Listed> listed(int ply, int count) {
   return out;
 }
 
+void check_kind_masks() {
+  for (int s = 0; s < 2; ++s)
+    for (int kind = NO_PIECE; kind <= KING; ++kind)
+      for (int sq = 0; sq < 64; ++sq)
+        ASSERT_EQ((kind_squares[s][kind] >> sq) & 1, side_at[sq] == s && piece_at[sq] == kind ? 1u : 0u)
+            << "side " << s << " kind " << kind << " " << square_name(sq);
+}
+
 void check_position(Side side, int ply) {
   for (int s = 0; s < 2; ++s)
     for (int sq = 0; sq < 64; ++sq)
       ASSERT_EQ((occupied[s] >> sq) & 1, side_at[sq] == s ? 1u : 0u) << "side " << s << " " << square_name(sq);
+  check_kind_masks();
+  if (::testing::Test::HasFatalFailure()) return;
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
   for (int sq = 0; sq < 64; ++sq)
     for (int d = 0; d < 8; ++d) {
@@ -165,6 +175,7 @@ int walk(Side side, int ply, int plies_left) {
     play_move(side, e, undo);
     positions += walk(opponent_of[side], ply + 1, plies_left - 1);
     take_back_move(side, e, undo);
+    check_kind_masks();
     if (::testing::Test::HasFatalFailure()) break;
   }
   return positions;

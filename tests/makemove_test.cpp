@@ -9,6 +9,7 @@
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/occupancy.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -190,6 +191,22 @@ TEST(MakeMove, CastlingMovesTheRook) {
   EXPECT_EQ(side_at[square_at("a8")], NEUTRAL);
   take_back_move(BLACK, q.entry, q.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
+}
+
+// A piece changed on the board alone, without a rebuild, leaves its kind's
+// mask stale: the checker must see it, and a rebuild must mend it.
+TEST(MakeMove, InvariantCheckerSeesAStaleKindMask) {
+  setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  ASSERT_EQ(broken_invariant(), "");
+  const int a1 = square_at("a1");
+  piece_at[a1] = QUEEN;
+  EXPECT_NE(broken_invariant().find("kind_squares"), std::string::npos) << broken_invariant();
+  rebuild_board_state();
+  EXPECT_EQ(broken_invariant(), "");
+  EXPECT_EQ(kind_squares[WHITE][QUEEN], square_bit(a1));
+  EXPECT_EQ(kind_squares[WHITE][ROOK], 0u);
+  EXPECT_EQ(kind_squares[WHITE][KING], square_bit(square_at("e1")));
+  EXPECT_EQ(kind_squares[BLACK][KING], square_bit(square_at("e8")));
 }
 
 TEST(MakeMove, PromotionMakesAQueen) {
