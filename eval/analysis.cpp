@@ -1,12 +1,15 @@
 #include "eval/analysis.h"
 
+#include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "board/attack.h"
+#include "board/lines.h"
 #include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -96,62 +99,12 @@ namespace {
 
 // A map word is the number of attackers in its low byte and the classes of
 // the attackers (attack_bits) ORed into its high byte. The two halves are
-// counted in byte arrays, one add and one or in memory a target, and
-// interleaved into the words at the end. Entry SPARE takes the marks of the
-// padding of the jump lists below and of the ends of the stopped lines.
+// spread into byte arrays from bit masks and interleaved into the words at
+// the end.
 struct AttackBytes {
-  alignas(16) uint8_t count[80];
-  alignas(16) uint8_t classes[80];
+  alignas(16) uint8_t count[64];
+  alignas(16) uint8_t classes[64];
 };
-
-// The targets of a jumping piece, padded with SPARE to a fixed length so
-// that every piece of a kind marks the same number of entries.
-template <int N>
-struct PaddedTargets {
-  int8_t sq[64][N];
-};
-
-template <int N>
-constexpr PaddedTargets<N> pad_targets(const std::array<SquareList, 64>& lists) {
-  PaddedTargets<N> t{};
-  for (int sq = 0; sq < 64; ++sq)
-    for (int i = 0; i < N; ++i)
-      t.sq[sq][i] = static_cast<int8_t>(i < lists[sq].count ? lists[sq].sq[i] : SPARE);
-  return t;
-}
-
-constexpr PaddedTargets<8> padded_knight = pad_targets<8>(knight_targets);
-constexpr PaddedTargets<8> padded_king = pad_targets<8>(king_targets);
-constexpr PaddedTargets<2> padded_pawn[2] = {pad_targets<2>(pawn_capture_targets[WHITE]),
-                                             pad_targets<2>(pawn_capture_targets[BLACK])};
-
-template <int N>
-[[gnu::always_inline]] inline void mark_targets(AttackBytes& m, const int8_t (&targets)[N],
-                                                uint8_t bits) {
-  for (int i = 0; i < N; ++i) {
-    const int t = targets[i];
-    ++m.count[t];
-    m.classes[t] |= bits;
-  }
-}
-
-// A line up to and including its first occupied square; the mark of the
-// SPARE that ends a line reaching the edge goes to the spare entry.
-[[gnu::always_inline]] inline void mark_line(AttackBytes& m, const Occupancy& o, const int8_t* line,
-                                             uint8_t bits) {
-  for (int i = 0;; ++i) {
-    const int t = line[i];
-    ++m.count[t];
-    m.classes[t] |= bits;
-    if (o.at[t]) break;
-  }
-}
-
-template <int First, int Last>
-[[gnu::always_inline]] inline void mark_lines(AttackBytes& m, const Occupancy& o, int from, uint8_t bits) {
-  const int8_t(*lines)[8] = stopped_lines.sq[from];
-  for (int d = First; d <= Last; ++d) mark_line(m, o, lines[d], bits);
-}
 
 // map[i] = count[i] | classes[i] << 8.
 void interleave(const AttackBytes& m, uint16_t map[64]) {
@@ -171,10 +124,73 @@ void interleave(const AttackBytes& m, uint16_t map[64]) {
 
 namespace {
 
+// The squares a slider on `from` reaches along lines First..Last, up to and
+// including the first occupied square of each. A bit at the far end of
+// each line's scan stands for the edge: the line beyond it is empty.
+template <int First, int Last>
+[[gnu::always_inline]] inline uint64_t slider_reach(int from, uint64_t all) {
+  uint64_t reach = 0;
+  for (int d = First; d <= Last; ++d) {
+    const uint64_t line = move_tables.line_mask[from][d];
+    const uint64_t hits = line & all;
+    const int stop = rising_line(d) ? std::countr_zero(hits | square_bit(63))
+                                    : 63 - std::countl_zero(hits | square_bit(0));
+    reach |= line & ~move_tables.line_mask[stop][d];
+  }
+  return reach;
+}
+
+// Per-square attacker counts as five bit planes (bit i of every square's
+// count in plane i), so that adding a piece's reach is a few word
+// operations with no branch.
+struct CountPlanes {
+  uint64_t bit[5] = {};
+
+  [[gnu::always_inline]] void add(uint64_t reach) {
+    for (uint64_t& plane : bit) {
+      const uint64_t carry = plane & reach;
+      plane ^= reach;
+      reach = carry;
+    }
+  }
+};
+
+// 8 bytes, byte i 1 where bit i of the index is set.
+constexpr std::array<uint64_t, 256> make_byte_spread() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int i = 0; i < 8; ++i)
+      if ((b >> i) & 1) t[b] |= uint64_t{1} << (8 * i);
+  return t;
+}
+constexpr std::array<uint64_t, 256> byte_spread = make_byte_spread();
+
+// The count planes and the reach of each kind, one byte a square: eight
+// squares at a time, each mask's byte of them spread over a word.
+[[gnu::always_inline]] inline void spread(AttackBytes& m, const CountPlanes& counts, const uint64_t reach[7]) {
+  for (int i = 0; i < 8; ++i) {
+    const int shift = 8 * i;
+    uint64_t count = 0, classes = 0;
+    for (int p = 0; p < 5; ++p) count |= byte_spread[(counts.bit[p] >> shift) & 0xFF] << p;
+    for (int kind = PAWN; kind <= KING; ++kind)
+      classes |= byte_spread[(reach[kind] >> shift) & 0xFF] * (attack_bits[kind] >> 8);
+    std::memcpy(m.count + shift, &count, 8);
+    std::memcpy(m.classes + shift, &classes, 8);
+  }
+}
+
+constexpr uint64_t FILE_A_SQUARES = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_SQUARES = FILE_A_SQUARES << 7;
+
 // The pieces of one kind, by a bit scan of their mask.
-template <typename Mark>
-[[gnu::always_inline]] inline void for_each_square(uint64_t squares, Mark mark) {
-  for (; squares != 0; squares &= squares - 1) mark(std::countr_zero(squares));
+template <typename Reach>
+[[gnu::always_inline]] inline void add_each(CountPlanes& counts, uint64_t& kind_reach, uint64_t squares,
+                                            Reach reach_of) {
+  for (; squares != 0; squares &= squares - 1) {
+    const uint64_t r = reach_of(std::countr_zero(squares));
+    counts.add(r);
+    kind_reach |= r;
+  }
 }
 
 }  // namespace
@@ -182,20 +198,25 @@ template <typename Mark>
 void compute_attacks(Side side, uint16_t map[64]) {
   step_first[PAWN] = pawn_capture_first[side];
   step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
-  // Built in local arrays: the board reads in the line walks cannot then
-  // be reloaded after every mark.
-  AttackBytes m = {};
-  Occupancy o;
-  fill_occupancy(o);
   const uint64_t* kinds = kind_squares[side];
-  const PaddedTargets<2>& pawn_targets = padded_pawn[side];
-  constexpr auto bits_of = [](int kind) { return static_cast<uint8_t>(attack_bits[kind] >> 8); };
-  for_each_square(kinds[PAWN], [&](int from) { mark_targets(m, pawn_targets.sq[from], bits_of(PAWN)); });
-  for_each_square(kinds[KNIGHT], [&](int from) { mark_targets(m, padded_knight.sq[from], bits_of(KNIGHT)); });
-  for_each_square(kinds[BISHOP], [&](int from) { mark_lines<4, 7>(m, o, from, bits_of(BISHOP)); });
-  for_each_square(kinds[ROOK], [&](int from) { mark_lines<0, 3>(m, o, from, bits_of(ROOK)); });
-  for_each_square(kinds[QUEEN], [&](int from) { mark_lines<0, 7>(m, o, from, bits_of(QUEEN)); });
-  for_each_square(kinds[KING], [&](int from) { mark_targets(m, padded_king.sq[from], bits_of(KING)); });
+  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  CountPlanes counts;
+  uint64_t reach[7] = {};
+  // The pawns all at once: each capture direction adds one to each square.
+  const uint64_t pawns = kinds[PAWN];
+  const uint64_t left = side == WHITE ? (pawns & ~FILE_A_SQUARES) << 7 : (pawns & ~FILE_A_SQUARES) >> 9;
+  const uint64_t right = side == WHITE ? (pawns & ~FILE_H_SQUARES) << 9 : (pawns & ~FILE_H_SQUARES) >> 7;
+  counts.add(left);
+  counts.add(right);
+  reach[PAWN] = left | right;
+  add_each(counts, reach[KNIGHT], kinds[KNIGHT], [](int from) { return move_tables.knight_mask[from]; });
+  add_each(counts, reach[BISHOP], kinds[BISHOP], [all](int from) { return slider_reach<4, 7>(from, all); });
+  add_each(counts, reach[ROOK], kinds[ROOK], [all](int from) { return slider_reach<0, 3>(from, all); });
+  add_each(counts, reach[QUEEN], kinds[QUEEN], [all](int from) { return slider_reach<0, 7>(from, all); });
+  add_each(counts, reach[KING], kinds[KING], [](int from) { return move_tables.king_mask[from]; });
+
+  AttackBytes m;
+  spread(m, counts, reach);
   interleave(m, map);
 }
 
