@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attack.h"
+#include "board/lines.h"
 #include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -128,23 +129,11 @@ template <bool Zone>
   return i;
 }
 
-// Bishop and rook rays: mobility, the king-zone bonus, and what stands
-// behind the first piece met (a pin of an enemy piece, or an own piece
-// that can uncover an attack).
-template <Side S, bool Zone>
-[[gnu::always_inline]] inline void ray_line(const SquareList& line, int kind, int& v, int& m,
-                                            int& enemy_en_prise) {
+// The first piece met on a line, `blocker`, and the next one behind it, t:
+// a pin of an enemy piece, or an own piece that can uncover an attack.
+template <Side S>
+[[gnu::always_inline]] inline void pin_or_discovery(int blocker, int t, int kind, int& v, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
-  const int16_t* zone = king_zone_bonus[S];
-  const int b = walk_to_piece<Zone>(line, 0, zone, v);
-  m += b;
-  if (b == line.count) return;
-  const int blocker = line.sq[b];
-  if (piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
-  const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
-  m += c - b - 1;
-  if (c == line.count) return;
-  const int t = line.sq[c];
   const uint16_t* own_map = attack_map[S];
   const uint16_t* enemy_map = attack_map[E];
   if (side_at[t] == E && (piece_at[t] > kind || enemy_map[t] == 0)) {
@@ -158,15 +147,63 @@ template <Side S, bool Zone>
   }
 }
 
+// Bishop and rook rays: mobility, the king-zone bonus, and what stands
+// behind the first piece met (a pin of an enemy piece, or an own piece
+// that can uncover an attack).
+template <Side S, bool Zone>
+[[gnu::always_inline]] inline void ray_line(const SquareList& line, int kind, int& v, int& m,
+                                            int& enemy_en_prise) {
+  const int16_t* zone = king_zone_bonus[S];
+  const int b = walk_to_piece<Zone>(line, 0, zone, v);
+  m += b;
+  if (b == line.count) return;
+  const int blocker = line.sq[b];
+  if (piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
+  const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
+  m += c - b - 1;
+  if (c == line.count) return;
+  pin_or_discovery<S>(blocker, line.sq[c], kind, v, enemy_en_prise);
+}
+
+// The first occupied square of `hits`, a part of line D.
+template <int D>
+[[gnu::always_inline]] inline int first_hit(uint64_t hits) {
+  return rising_line(D) ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+}
+
+// ray_line for a line that passes no square of the king zone, from the bit
+// masks: the squares before a piece are counted by its distance, as every
+// line is a rank, a file or a diagonal.
+template <Side S, int D>
+[[gnu::always_inline]] inline void unzoned_ray_line(int sq, int kind, int& v, int& m,
+                                                    int& enemy_en_prise) {
+  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  const uint64_t hits = move_tables.line_mask[sq][D] & all;
+  if (hits == 0) {
+    m += move_tables.line[sq][D].count;
+    return;
+  }
+  const int blocker = first_hit<D>(hits);
+  m += distance(sq, blocker) - 1;
+  if (piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
+  const uint64_t behind = move_tables.line_mask[blocker][D] & all;
+  if (behind == 0) {
+    m += move_tables.line[blocker][D].count;
+    return;
+  }
+  const int t = first_hit<D>(behind);
+  m += distance(blocker, t) - 1;
+  pin_or_discovery<S>(blocker, t, kind, v, enemy_en_prise);
+}
+
 template <Side S, int Kind, int D>
 [[gnu::always_inline]] inline void ray_direction(int sq, int zoned, int& v, int& m,
                                                  int& enemy_en_prise) {
-  const SquareList& line = ray_table.ray[sq][D];
   // Most lines pass no square of the zone: they skip its reads.
   if ((zoned >> D) & 1)
-    ray_line<S, true>(line, Kind, v, m, enemy_en_prise);
+    ray_line<S, true>(ray_table.ray[sq][D], Kind, v, m, enemy_en_prise);
   else
-    ray_line<S, false>(line, Kind, v, m, enemy_en_prise);
+    unzoned_ray_line<S, D>(sq, Kind, v, m, enemy_en_prise);
 }
 
 template <Side S, int Kind>
