@@ -120,10 +120,6 @@ void interleave(const AttackBytes& m, uint16_t map[64]) {
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // The squares a slider on `from` reaches along lines First..Last, up to and
 // including the first occupied square of each. A bit at the far end of
 // each line's scan stands for the edge: the line beyond it is empty.
@@ -164,6 +160,8 @@ constexpr std::array<uint64_t, 256> make_byte_spread() {
   return t;
 }
 constexpr std::array<uint64_t, 256> byte_spread = make_byte_spread();
+// The spread words are stored whole: byte i of a word is its square i.
+static_assert(std::endian::native == std::endian::little);
 
 // The count planes and the reach of each kind, one byte a square: eight
 // squares at a time, each mask's byte of them spread over a word.
