@@ -53,35 +53,3 @@ inline constexpr std::array<SquareList, 64> king_targets = make_jump_table(0, 7)
 // By side: the two capture targets of a pawn (steps from pawn_capture_first).
 inline constexpr std::array<SquareList, 64> pawn_capture_targets[2] = {make_jump_table(4, 5),
                                                                       make_jump_table(6, 7)};
-
-// A square index past the board that ends the stopped lines below.
-constexpr int SPARE = 64;
-
-// Each line from each square, its squares followed by SPARE: a walk stops
-// at the first square that is occupied or SPARE, with one test.
-struct StoppedLines {
-  int8_t sq[64][8][8];
-};
-
-constexpr StoppedLines make_stopped_lines() {
-  StoppedLines t{};
-  for (int sq = 0; sq < 64; ++sq)
-    for (int d = 0; d < 8; ++d) {
-      const SquareList& line = ray_table.ray[sq][d];
-      for (int i = 0; i < 8; ++i)
-        t.sq[sq][d][i] = static_cast<int8_t>(i < line.count ? line.sq[i] : SPARE);
-    }
-  return t;
-}
-
-inline constexpr StoppedLines stopped_lines = make_stopped_lines();
-
-// 1 where a square is occupied, and at SPARE.
-struct Occupancy {
-  alignas(16) uint8_t at[80];
-};
-
-inline void fill_occupancy(Occupancy& o) {
-  for (int i = 0; i < 64; ++i) o.at[i] = side_at[i] != NEUTRAL;
-  o.at[SPARE] = 1;
-}
