@@ -32,8 +32,25 @@ inline int naming_bonus(PackedMove mv, int ply) {
 // any, generate_moves adds their under-promotions.
 int queen_promotions;
 
+// What a pawn move to `to` adds to its flags and ordering bonus: a
+// promotion, a push to the seventh rank or an en-passant capture.
+inline uint16_t pawn_move_flags(int to, int& bonus) {
+  const int r = rank_of[to];
+  if (r == 0 || r == 7) {
+    bonus += 800;
+    ++queen_promotions;
+    return MF_PROMOTE;
+  }
+  if (r == 1 || r == 6) {
+    bonus += 600;
+    return MF_PAWN_SEVENTH;
+  }
+  return to == ep_square ? MF_EN_PASSANT : 0;
+}
+
 // Ordering bonus and flags of one move, written into the next free entry of
-// the ply. Shared by the full generator and add_scored_move.
+// the ply: castling and add_scored_move. The full generator's appenders
+// below score the same way from its locals.
 inline void append_move(int from, int to, int ply, Side xside) {
   MoveEntry& e = move_list[ply_start[ply + 1]++];
   e.from = static_cast<Square>(from);
@@ -46,19 +63,7 @@ inline void append_move(int from, int to, int ply, Side xside) {
     if (to == last_to) bonus += 500;
     bonus += piece_value[piece_at[to]] - mover;
   }
-  if (mover == PAWN) {
-    const int r = rank_of[to];
-    if (r == 0 || r == 7) {
-      flags |= MF_PROMOTE;
-      bonus += 800;
-      ++queen_promotions;
-    } else if (r == 1 || r == 6) {
-      flags |= MF_PAWN_SEVENTH;
-      bonus += 600;
-    } else if (to == ep_square) {
-      flags |= MF_EN_PASSANT;
-    }
-  }
+  if (mover == PAWN) flags |= pawn_move_flags(to, bonus);
   e.flags = flags;
   e.score = static_cast<int16_t>(history[from * 64 + to + (xside == WHITE ? 4096 : 0)] + bonus - 20000);
 }
@@ -119,17 +124,7 @@ inline void add_pawn_move(FullGenerator& g, int from, int to) {
     if (to == last_to) bonus += 500;
     bonus += piece_value[piece_at[to]] - PAWN;
   }
-  const int r = rank_of[to];
-  if (r == 0 || r == 7) {
-    flags |= MF_PROMOTE;
-    bonus += 800;
-    ++queen_promotions;
-  } else if (r == 1 || r == 6) {
-    flags |= MF_PAWN_SEVENTH;
-    bonus += 600;
-  } else if (to == ep_square) {
-    flags |= MF_EN_PASSANT;
-  }
+  flags |= pawn_move_flags(to, bonus);
   const int score = g.history_of[from * 64 + to] + bonus - 20000;
   *g.out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
                        static_cast<int16_t>(score), flags};
