@@ -145,13 +145,6 @@ TEST(Attack, ShortenedTestsAgreeWithTheFullTestAfterEveryMove) {
       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
       "4k3/8/8/3q4/8/8/3R4/3K4 b - - 0 1",
   };
-  for (const char* fen : fens) {
-    SCOPED_TRACE(fen);
-    fresh_engine();
-    load_fen(fen);
-    const MoveSideEffects saved = save_side_effects();
-    ply_start[2] = 0;
-    EXPECT_GT(check_shortened_tests(side_on_move(), 2, 2), 100);
-    restore_side_effects(saved);
-  }
+  for (const char* fen : fens)
+    walk_from(fen, [](Side side) { EXPECT_GT(check_shortened_tests(side, 2, 2), 100); });
 }

@@ -466,16 +466,11 @@ TEST(EvalReference, MapsAndScoresAgreeWithTheStraightforwardVersionsAlongWalks) 
       {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2},
       {"1Q6/4k3/8/3q4/8/6Q1/1q6/4K3 w - - 0 1", 2},
   };
-  for (const Walk& w : walks) {
-    SCOPED_TRACE(w.fen);
-    fresh_engine();
-    load_fen(w.fen);
-    prepare_evaluation();
-    const MoveSideEffects saved = save_side_effects();
-    ply_start[2] = 0;
-    EXPECT_GT(walk(side_on_move(), 2, w.plies), 50);
-    restore_side_effects(saved);
-  }
+  for (const Walk& w : walks)
+    walk_from(w.fen, [&w](Side side) {
+      prepare_evaluation();
+      EXPECT_GT(walk(side, 2, w.plies), 50);
+    });
 }
 
 }  // namespace

@@ -193,13 +193,7 @@ TEST(Lines, OccupancyLineScansAndAttackTestAgreeWithTheBoardAlongWalks) {
       "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",
   };
   for (const char* fen : fens) {
-    SCOPED_TRACE(fen);
-    fresh_engine();
-    load_fen(fen);
-    const MoveSideEffects saved = save_side_effects();
-    ply_start[2] = 0;
-    walk(side_on_move(), 2, 3);
-    restore_side_effects(saved);
+    walk_from(fen, [](Side side) { walk(side, 2, 3); });
     if (HasFatalFailure()) return;
   }
 }

@@ -129,15 +129,10 @@ TEST(Pick, GeneratedListsPickLikeTheScan) {
       "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
   };
-  for (const char* fen : fens) {
-    SCOPED_TRACE(fen);
-    fresh_engine();
-    load_fen(fen);
-    const MoveSideEffects saved = save_side_effects();
-    ply_start[2] = 0;
-    int lists = 0;
-    check_walk(side_on_move(), 2, 2, lists);
-    EXPECT_GT(lists, 100);
-    restore_side_effects(saved);
-  }
+  for (const char* fen : fens)
+    walk_from(fen, [](Side side) {
+      int lists = 0;
+      check_walk(side, 2, 2, lists);
+      EXPECT_GT(lists, 100);
+    });
 }

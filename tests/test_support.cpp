@@ -40,6 +40,16 @@ void fresh_engine() {
 
 void load_fen(const char* fen) { ASSERT_EQ(set_position_from_fen(fen), 1) << fen; }
 
+void walk_from(const char* fen, const std::function<void(Side)>& walk) {
+  SCOPED_TRACE(fen);
+  fresh_engine();
+  load_fen(fen);
+  const MoveSideEffects saved = save_side_effects();
+  ply_start[2] = 0;
+  walk(side_on_move());
+  restore_side_effects(saved);
+}
+
 std::string square_name(int sq) {
   std::string s;
   s += static_cast<char>('a' + sq % 8);

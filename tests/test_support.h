@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 void fresh_engine();
 // Sets the position from a FEN record; fails the calling test when refused.
 void load_fen(const char* fen);
+// A walk of moves from `fen` in a fresh engine, its first ply at 2: `walk`
+// gets the side to move, and what its moves change besides the board is put
+// back afterwards.
+void walk_from(const char* fen, const std::function<void(Side)>& walk);
 // Text of a square list: "e1 a1 b1".
 std::string square_name(int sq);
 
