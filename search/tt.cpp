@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "board/ordering.h"
 #include "board/settings.h"
@@ -23,18 +26,51 @@ uint32_t slots_for(int32_t megabytes) {
   return static_cast<uint32_t>(slots);
 }
 
+// The bytes of the table's block when it was mapped whole, else 0.
+std::size_t mapped_bytes = 0;
+
+// A zeroed block for the table. On Linux a large one is mapped and asked
+// to be backed by huge pages: the probes land anywhere in it, and with
+// small pages nearly every probe would also miss the address cache.
+void* allocate_table(std::size_t bytes, std::size_t& mapped) {
+  mapped = 0;
+#if defined(__linux__)
+  constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
+  if (bytes >= HUGE_PAGE) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    madvise(p, bytes, MADV_HUGEPAGE);
+    mapped = bytes;
+    return p;
+  }
+#endif
+  return std::calloc(bytes, 1);
+}
+
+void release_table(void* block, std::size_t mapped) {
+#if defined(__linux__)
+  if (mapped != 0) {
+    munmap(block, mapped);
+    return;
+  }
+#endif
+  std::free(block);
+}
+
 }  // namespace
 
 bool resize_tt(int32_t megabytes) {
   if (megabytes < TT_MIN_MEGABYTES) megabytes = TT_MIN_MEGABYTES;
   if (megabytes > TT_MAX_MEGABYTES) megabytes = TT_MAX_MEGABYTES;
   const uint32_t slots = slots_for(megabytes);
-  // Zeroed memory from calloc costs nothing until a page is written, so a
+  // Zeroed memory costs nothing until a page is written, so a
   // large table is quick to get and keeps the process small while it fills.
-  void* block = std::calloc(2 * static_cast<std::size_t>(slots), sizeof(TTEntry));
+  std::size_t mapped = 0;
+  void* block = allocate_table(2 * static_cast<std::size_t>(slots) * sizeof(TTEntry), mapped);
   if (block == nullptr) return false;
-  std::free(tt_table);
+  release_table(tt_table, mapped_bytes);
   tt_table = static_cast<TTEntry*>(block);
+  mapped_bytes = mapped;
   tt_slots_per_side = slots;
   tt_generation = 0;
   return true;
@@ -46,8 +82,9 @@ int32_t tt_megabytes() {
 }
 
 void free_tt() {
-  std::free(tt_table);
+  release_table(tt_table, mapped_bytes);
   tt_table = nullptr;
+  mapped_bytes = 0;
   tt_slots_per_side = 0;
 }
 
