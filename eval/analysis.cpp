@@ -13,7 +13,6 @@
 #include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
-#include "eval/geometry.h"
 
 uint16_t attack_map[2][64];
 int16_t piece_material[2];
@@ -370,7 +369,7 @@ void mark_zone_rays() {
     for (int sq = 0; sq < 64; ++sq) {
       int bits = 0;
       for (int d = 0; d < 8; ++d) {
-        const SquareList& line = ray_table.ray[sq][d];
+        const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i)
           if (king_zone_bonus[s][line.sq[i]] != 0) bits |= 1 << d;
       }

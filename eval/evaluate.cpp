@@ -9,7 +9,6 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
-#include "eval/geometry.h"
 
 int16_t random_range;
 int16_t node_score;
@@ -119,7 +118,7 @@ template <Side S>
 // of each when Zone, and the index of that square (line.count when there is
 // none), which is also the number of empty squares before it.
 template <bool Zone>
-[[gnu::always_inline]] inline int walk_to_piece(const SquareList& line, int i, const int16_t* zone,
+[[gnu::always_inline]] inline int walk_to_piece(const SquareRun& line, int i, const int16_t* zone,
                                                 int& v) {
   for (; i < line.count; ++i) {
     const int t = line.sq[i];
@@ -151,7 +150,7 @@ template <Side S>
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
 template <Side S, bool Zone>
-[[gnu::always_inline]] inline void ray_line(const SquareList& line, int kind, int& v, int& m,
+[[gnu::always_inline]] inline void ray_line(const SquareRun& line, int kind, int& v, int& m,
                                             int& enemy_en_prise) {
   const int16_t* zone = king_zone_bonus[S];
   const int b = walk_to_piece<Zone>(line, 0, zone, v);
@@ -165,35 +164,26 @@ template <Side S, bool Zone>
   pin_or_discovery<S>(blocker, line.sq[c], kind, v, enemy_en_prise);
 }
 
-// The first occupied square of `hits`, a part of line D.
+// The first piece along line D from `from`, or -1 when the line is empty
+// to the edge; adds the empty squares before it to m, counted by its
+// distance, as every line is a rank, a file or a diagonal.
 template <int D>
-[[gnu::always_inline]] inline int first_hit(uint64_t hits) {
-  return rising_line(D) ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+[[gnu::always_inline]] inline int next_piece(int from, uint64_t all, int& m) {
+  const int t = first_piece_on_line(from, D, all);
+  m += t < 0 ? move_tables.line[from][D].count : distance(from, t) - 1;
+  return t;
 }
 
 // ray_line for a line that passes no square of the king zone, from the bit
-// masks: the squares before a piece are counted by its distance, as every
-// line is a rank, a file or a diagonal.
+// masks.
 template <Side S, int D>
 [[gnu::always_inline]] inline void unzoned_ray_line(int sq, int kind, int& v, int& m,
                                                     int& enemy_en_prise) {
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
-  const uint64_t hits = move_tables.line_mask[sq][D] & all;
-  if (hits == 0) {
-    m += move_tables.line[sq][D].count;
-    return;
-  }
-  const int blocker = first_hit<D>(hits);
-  m += distance(sq, blocker) - 1;
-  if (piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
-  const uint64_t behind = move_tables.line_mask[blocker][D] & all;
-  if (behind == 0) {
-    m += move_tables.line[blocker][D].count;
-    return;
-  }
-  const int t = first_hit<D>(behind);
-  m += distance(blocker, t) - 1;
-  pin_or_discovery<S>(blocker, t, kind, v, enemy_en_prise);
+  const int blocker = next_piece<D>(sq, all, m);
+  if (blocker < 0 || piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
+  const int t = next_piece<D>(blocker, all, m);
+  if (t >= 0) pin_or_discovery<S>(blocker, t, kind, v, enemy_en_prise);
 }
 
 template <Side S, int Kind, int D>
@@ -201,7 +191,7 @@ template <Side S, int Kind, int D>
                                                  int& enemy_en_prise) {
   // Most lines pass no square of the zone: they skip its reads.
   if ((zoned >> D) & 1)
-    ray_line<S, true>(ray_table.ray[sq][D], Kind, v, m, enemy_en_prise);
+    ray_line<S, true>(move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
   else
     unzoned_ray_line<S, D>(sq, Kind, v, m, enemy_en_prise);
 }
@@ -259,7 +249,7 @@ void king_danger_of(Square king_sq, int16_t& score) {
   };
   auto lines = [&](int first, int last, uint16_t bits) {
     for (int d = first; d <= last; ++d) {
-      const SquareList& line = ray_table.ray[king_sq][d];
+      const SquareRun& line = move_tables.line[king_sq][d];
       for (int i = 0; i < line.count; ++i) {
         const int t = line.sq[i];
         weigh(t, bits);
@@ -270,14 +260,14 @@ void king_danger_of(Square king_sq, int16_t& score) {
   if (bishop_total[E] != 0 || queen_total[E] != 0) lines(4, 7, 0x1000 | 0x0200);
   if (rook_total[E] != 0 || queen_total[E] != 0) lines(0, 3, 0x0400 | 0x0200);
   if (knight_total[E] != 0) {
-    const SquareList& jumps = knight_targets[king_sq];
+    const SquareRun& jumps = move_tables.knight[king_sq];
     for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
   }
   s += king_attack_penalty[clamp_index(threatened, 15)] * w / 16;
 
   int overpowered = 0;
   bool pawn_near = false;
-  const SquareList& around = king_targets[king_sq];
+  const SquareRun& around = move_tables.king[king_sq];
   for (int i = 0; i < around.count; ++i) {
     const int t = around.sq[i];
     if (piece_at[t] == PAWN) pawn_near = true;
@@ -323,7 +313,7 @@ bool has_escape(int sq, int kind) {
       const int first = kind == BISHOP ? 4 : 0;
       const int last = kind == ROOK ? 3 : 7;
       for (int d = first; d <= last; ++d) {
-        const SquareList& line = ray_table.ray[sq][d];
+        const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i) {
           const int t = line.sq[i];
           if (side_at[t] == S) break;
@@ -335,7 +325,7 @@ bool has_escape(int sq, int kind) {
       return false;
     }
     case KNIGHT: {
-      const SquareList& jumps = knight_targets[sq];
+      const SquareRun& jumps = move_tables.knight[sq];
       for (int i = 0; i < jumps.count; ++i) {
         const int t = jumps.sq[i];
         if (side_at[t] == S) continue;
@@ -350,7 +340,7 @@ bool has_escape(int sq, int kind) {
         const int stop = white ? sq + 8 : sq - 8;
         if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
       }
-      const SquareList& captures = pawn_capture_targets[S][sq];
+      const SquareRun& captures = move_tables.pawn_capture[S][sq];
       for (int i = 0; i < captures.count; ++i)
         if (side_at[captures.sq[i]] == E) return true;
       return false;

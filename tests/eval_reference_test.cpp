@@ -9,13 +9,13 @@
 #include <string>
 
 #include "board/attack.h"
+#include "board/lines.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/evaluate.h"
-#include "eval/geometry.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -131,7 +131,7 @@ int manhattan(int a, int b) {
   const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
   for (int d = first; d < first + 4; ++d) {
-    const SquareList& line = ray_table.ray[sq][d];
+    const SquareRun& line = move_tables.line[sq][d];
     int blocker = -1;
     for (int i = 0; i < line.count; ++i) {
       const int t = line.sq[i];
@@ -202,7 +202,7 @@ bool has_escape(int sq, int kind) {
       const int first = kind == BISHOP ? 4 : 0;
       const int last = kind == ROOK ? 3 : 7;
       for (int d = first; d <= last; ++d) {
-        const SquareList& line = ray_table.ray[sq][d];
+        const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i) {
           const int t = line.sq[i];
           if (side_at[t] == eval_side) break;
@@ -214,7 +214,7 @@ bool has_escape(int sq, int kind) {
       return false;
     }
     case KNIGHT: {
-      const SquareList& jumps = knight_targets[sq];
+      const SquareRun& jumps = move_tables.knight[sq];
       for (int i = 0; i < jumps.count; ++i) {
         const int t = jumps.sq[i];
         if (side_at[t] == eval_side) continue;
@@ -229,7 +229,7 @@ bool has_escape(int sq, int kind) {
         const int stop = white ? sq + 8 : sq - 8;
         if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
       }
-      const SquareList& captures = pawn_capture_targets[eval_side][sq];
+      const SquareRun& captures = move_tables.pawn_capture[eval_side][sq];
       for (int i = 0; i < captures.count; ++i)
         if (side_at[captures.sq[i]] == eval_enemy) return true;
       return false;
@@ -302,7 +302,7 @@ void king_danger(Square king_sq, int16_t& score) {
   };
   auto lines = [&](int first, int last, uint16_t bits) {
     for (int d = first; d <= last; ++d) {
-      const SquareList& line = ray_table.ray[king_sq][d];
+      const SquareRun& line = move_tables.line[king_sq][d];
       for (int i = 0; i < line.count; ++i) {
         const int t = line.sq[i];
         weigh(t, bits);
@@ -313,14 +313,14 @@ void king_danger(Square king_sq, int16_t& score) {
   if (bishop_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(4, 7, 0x1000 | 0x0200);
   if (rook_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(0, 3, 0x0400 | 0x0200);
   if (knight_total[eval_enemy] != 0) {
-    const SquareList& jumps = knight_targets[king_sq];
+    const SquareRun& jumps = move_tables.knight[king_sq];
     for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
   }
   s += king_attack_penalty[clamp_index(threatened, 15)] * w / 16;
 
   int overpowered = 0;
   bool pawn_near = false;
-  const SquareList& around = king_targets[king_sq];
+  const SquareRun& around = move_tables.king[king_sq];
   for (int i = 0; i < around.count; ++i) {
     const int t = around.sq[i];
     if (piece_at[t] == PAWN) pawn_near = true;
