@@ -107,7 +107,12 @@ void hash_move_piece(Side side, PieceKind kind, Square from, Square to) {
   if (to >= 0) hash_piece(side, kind, to);
 }
 
-void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
+namespace {
+
+// Stamped: the position after the move is written into position_history
+// for the repetition test.
+template <bool Stamped>
+[[gnu::always_inline]] inline void make_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
   const int from = entry.from;
   const int to = entry.to;
   const Side xside = opponent_of[side];
@@ -128,7 +133,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     int corner, rook_to;
     castling_rook(from, to, corner, rook_to);
     shift_castling_pieces(side, from, to, corner, rook_to, 1);
-    stamp_position_after(side);
+    if (Stamped) stamp_position_after(side);
     check_invariants("castling");
     return;
   }
@@ -217,8 +222,16 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
   else if (hash_enabled)
     hash_move_piece(side, piece_at[to], static_cast<Square>(from), static_cast<Square>(to));
-  stamp_position_after(side);
+  if (Stamped) stamp_position_after(side);
   check_invariants("play_move");
+}
+
+}  // namespace
+
+void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) { make_move<true>(side, entry, undo); }
+
+void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo) {
+  make_move<false>(side, entry, undo);
 }
 
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {

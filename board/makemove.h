@@ -16,6 +16,12 @@ struct UndoInfo {
 };
 
 void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);
+// play_move without writing the position after the move into
+// position_history: for the search, below the plies at which it tests
+// repetitions, where no repetition test reads that entry before a move
+// made at a shallower ply writes it again. The fifty-move base is kept as
+// by play_move.
+void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo);
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
 enum class EnPassantMode { remove, restore };
 void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side);

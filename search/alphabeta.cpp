@@ -226,7 +226,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
 
     if (!(entry.flags & MF_FINAL)) {
       UndoInfo undo;
-      play_move(side, entry, undo);
+      // The child tests repetitions only down to this ply.
+      if (ply + 1 <= iteration_depth + 3)
+        play_move(side, entry, undo);
+      else
+        play_move_unstamped(side, entry, undo);
       saved_score[ply] = entry.score;
       capture_at[ply] = entry.flags & MF_CAPTURE;
       seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/attack.h"
+#include "board/history.h"
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -139,6 +140,37 @@ TEST(MakeMove, PawnDoubleStepFromTheStart) {
   EXPECT_EQ(position_lock, lock);
   EXPECT_EQ(ep_square, -1);
   EXPECT_EQ(last_game_index, -1);
+}
+
+// The search makes its deep moves without stamping the position after
+// them: everything else, the fifty-move base included, is as after
+// play_move, and the stamp slot keeps what it held.
+TEST(MakeMove, UnstampedMoveDiffersOnlyInTheStamp) {
+  setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  play_line({"g1f3", "g8f6"});
+  const MoveEntry pawn_move = generated(WHITE, "e2e4");
+  const int16_t base_before = last_irreversible;
+  position_history[last_game_index + 2].key = 12345;
+
+  UndoInfo stamped_undo;
+  play_move(WHITE, pawn_move, stamped_undo);
+  const BoardCopy stamped = copy_board();
+  const int16_t stamped_base = last_irreversible;
+  const PositionStamp stamp = position_history[last_game_index + 1];
+  take_back_move(WHITE, pawn_move, stamped_undo);
+  EXPECT_EQ(last_irreversible, base_before);
+  EXPECT_NE(stamp.key, 12345u);
+
+  position_history[last_game_index + 2].key = 12345;
+  UndoInfo undo;
+  play_move_unstamped(WHITE, pawn_move, undo);
+  EXPECT_EQ(board_difference(copy_board(), stamped), "");
+  EXPECT_EQ(last_irreversible, stamped_base);
+  EXPECT_EQ(last_irreversible, last_game_index);  // the pawn move itself
+  EXPECT_EQ(position_history[last_game_index + 1].key, 12345u);
+  EXPECT_EQ(undo.key, stamped_undo.key);
+  take_back_move(WHITE, pawn_move, undo);
+  EXPECT_EQ(last_irreversible, base_before);
 }
 
 TEST(MakeMove, HashingOffLeavesTheWordsAlone) {
