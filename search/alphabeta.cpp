@@ -146,6 +146,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     if (bare_king_mode) bare_king_score(side);
   }
   score = node_score;
+  // A quiescence node standing above beta returns at once when nothing
+  // extends it: what the rest would set is read only by its children.
+  if (depth <= 0 && score > beta && !checked && !seventh_push_at[ply - 1] &&
+      !(en_prise_count[side] > 1 && ply == iteration_depth + 1))
+    return score;
   checked_at[ply] = checked;
   ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
   // At the root last_to is -1: no move led here.
