@@ -147,6 +147,7 @@ template <bool Stamped>
   rec.captured_kind = static_cast<PieceKind>(ck);
   rec.captured_side = cs;
   const int mover = piece_at[from];
+  undo.mover = static_cast<PieceKind>(mover);
 
   const uint64_t moved = square_bit(from) | square_bit(to);
   occupied[side] ^= moved;
@@ -215,7 +216,7 @@ template <bool Stamped>
     }
     positional_delta = static_cast<int16_t>(positional_delta - undo.from_score);
   }
-  if (piece_at[to] == KING) ++king_moves[side];
+  if (mover == KING) ++king_moves[side];
   if (moved & CORNER_SQUARES) count_corner_moves(from, to, 1);
 
   if (entry.flags & MF_EN_PASSANT)
@@ -248,8 +249,9 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     return;
   }
 
-  side_at[from] = side_at[to];
-  piece_at[from] = piece_at[to];
+  const int mover = undo.mover;
+  side_at[from] = side;
+  piece_at[from] = static_cast<int16_t>(mover);
   square_score[from] = undo.from_score;
   list_index[from] = list_index[to];
   piece_squares[side][list_index[from]] = static_cast<int16_t>(from);
@@ -264,12 +266,11 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
     material[side] = static_cast<int16_t>(material[side] - piece_value[kind] + piece_value[PAWN]);
     pawn_material[side] = static_cast<int16_t>(pawn_material[side] + 100);
     ++pawns_on_file[side][file_of[to]];
-    piece_at[from] = PAWN;
     if (kind != QUEEN) --under_promotion_total(kind)[side];
   }
   const uint64_t moved = square_bit(from) | square_bit(to);
   occupied[side] ^= moved;
-  kind_squares[side][piece_at[from]] ^= moved;
+  kind_squares[side][mover] ^= moved;
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
     occupied[cs] |= square_bit(to);
@@ -282,13 +283,13 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
       ++pawns_on_file[cs][file_of[to]];
       pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] + 100);
     }
-    if (piece_at[from] == PAWN) {
+    if (mover == PAWN) {
       --pawns_on_file[side][file_of[to]];
       ++pawns_on_file[side][file_of[from]];
     }
     material[xside] = static_cast<int16_t>(material[xside] + piece_value[ck]);
   }
-  if (piece_at[from] == KING) --king_moves[side];
+  if (mover == KING) --king_moves[side];
   if (moved & CORNER_SQUARES) count_corner_moves(from, to, -1);
 
   // The board rebuilt after an en-passant capture hashes itself again.

@@ -7,6 +7,7 @@
 struct UndoInfo {
   PieceKind captured_kind;
   Side captured_side;
+  PieceKind mover;  // the kind that moved, a pawn for a promotion
   int16_t from_score;
   int16_t to_score;
   // The hash words before the move: taking it back restores them instead
