@@ -37,6 +37,26 @@ template <int First, int Last>
   return false;
 }
 
+// Whether `side` attacks `square` when `all` holds both sides' pieces and
+// those of `side` on the squares of `gone` are taken. The squares a pawn,
+// knight or king would attack from are tested by their bits; along each
+// line only the first piece counts, and only lines holding a slider of
+// `side` that moves along them are scanned.
+[[gnu::always_inline]] inline int attacked_on(Square square, Side side, uint64_t all, uint64_t gone) {
+  const uint64_t* own = kind_squares[side];
+  const uint64_t keep = ~gone;
+  // A pawn of `side` attacks from where a pawn of the other side on
+  // `square` would attack.
+  if ((move_tables.pawn_capture_mask[opponent_of[side]][square] & own[PAWN] & keep) != 0 ||
+      (move_tables.knight_mask[square] & own[KNIGHT] & keep) != 0 ||
+      (move_tables.king_mask[square] & own[KING] & keep) != 0)
+    return 1;
+  return slider_on_lines<0, 3>(square, (own[ROOK] | own[QUEEN]) & keep, all) ||
+                 slider_on_lines<4, 7>(square, (own[BISHOP] | own[QUEEN]) & keep, all)
+             ? 1
+             : 0;
+}
+
 }  // namespace
 
 int square_distance(Square a, Square b) {
@@ -45,23 +65,13 @@ int square_distance(Square a, Square b) {
   return df > dr ? df : dr;
 }
 
-// The squares a pawn, knight or king of `side` would attack `square` from
-// are tested by their bits; along each line only the first piece counts,
-// and only lines holding a slider of `side` that moves along them are
-// scanned.
 int is_attacked(Square square, Side side) {
-  const uint64_t* own = kind_squares[side];
-  // A pawn of `side` attacks from where a pawn of the other side on
-  // `square` would attack.
-  if ((move_tables.pawn_capture_mask[opponent_of[side]][square] & own[PAWN]) != 0 ||
-      (move_tables.knight_mask[square] & own[KNIGHT]) != 0 ||
-      (move_tables.king_mask[square] & own[KING]) != 0)
-    return 1;
-  const uint64_t all = occupied[WHITE] | occupied[BLACK];
-  return slider_on_lines<0, 3>(square, own[ROOK] | own[QUEEN], all) ||
-                 slider_on_lines<4, 7>(square, own[BISHOP] | own[QUEEN], all)
-             ? 1
-             : 0;
+  return attacked_on(square, side, occupied[WHITE] | occupied[BLACK], 0);
+}
+
+int is_attacked_after(Square square, Side side, Square from, Square to) {
+  const uint64_t all = ((occupied[WHITE] | occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
+  return attacked_on(square, side, all, square_bit(to));
 }
 
 int piece_attacks(Square from, Square target) {

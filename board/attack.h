@@ -5,6 +5,10 @@
 
 // 1 when a piece of `side` attacks `square`, else 0.
 int is_attacked(Square square, Side side);
+// is_attacked as it would answer after a piece of the other side moved from
+// `from` to `to`, taking whatever stood there: for a move that is neither
+// castling nor en passant, before it is made.
+int is_attacked_after(Square square, Side side, Square from, Square to);
 // King steps between two squares.
 int square_distance(Square a, Square b);
 // 1 when the piece on `from` attacks `target` (a pawn by its capture

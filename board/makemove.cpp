@@ -94,6 +94,18 @@ int16_t* under_promotion_total(int kind) {
   return kind == KNIGHT ? knight_total : kind == BISHOP ? bishop_total : rook_total;
 }
 
+// What a pawn of `side` capturing from file f to file g does to the
+// positional part, from the pawn files before the capture.
+inline int16_t pawn_file_change_delta(Side side, int f, int g) {
+  const int n_from = pawns_on_file[side][f];
+  const int n_to = pawns_on_file[side][g] + 1;
+  if (n_to > n_from) return -15;
+  if (n_to < n_from) return 15;
+  // The file beyond g is neither f nor g: the capture does not change it.
+  if (g == 0 || g == 7 || pawns_on_file[side][2 * g - f] == 0) return -15;
+  return 0;
+}
+
 // A pawn on `to` that arrived diagonally on a square that held nothing can
 // only have taken en passant.
 bool was_en_passant(int from, int to, Side captured_side) {
@@ -167,18 +179,11 @@ template <bool Stamped>
       pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] - 100);
     }
     if (mover == PAWN) {
-      // The pawn changes file: score what that does to the mover's pawn files.
       const int f = file_of[from];
       const int g = file_of[to];
-      const int n_from = pawns_on_file[side][f];
+      positional_delta = pawn_file_change_delta(side, f, g);
       --pawns_on_file[side][f];
-      const int n_to = ++pawns_on_file[side][g];
-      if (n_to > n_from)
-        positional_delta = -15;
-      else if (n_to < n_from)
-        positional_delta = 15;
-      else if (g == 0 || g == 7 || pawns_on_file[side][2 * g - f] == 0)
-        positional_delta = -15;
+      ++pawns_on_file[side][g];
     }
     material[xside] = static_cast<int16_t>(material[xside] - piece_value[ck]);
     if (hash_enabled) hash_piece(xside, ck, to);
@@ -233,6 +238,49 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) { make_move<tr
 
 void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo) {
   make_move<false>(side, entry, undo);
+}
+
+void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance) {
+  const int to = entry.to;
+  const Side cs = side_at[to];
+  if (cs != NEUTRAL) {
+    int16_t* list = piece_squares[cs];
+    const int n = non_king_count[cs];
+    for (int i = list_index[to]; i < n; ++i) {
+      const int16_t sq = list[i + 1];
+      list[i] = sq;
+      list_index[sq] = static_cast<int16_t>(i);
+    }
+    list[n] = static_cast<int16_t>(to);
+    list_index[to] = static_cast<int16_t>(n);
+  } else {
+    list_index[to] = list_index[entry.from];  // unread while the square is empty
+  }
+  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) queen_total[side] = 1;
+  ep_square = -1;
+  last_to = static_cast<int16_t>(to);
+  positional_delta = balance.positional_delta;
+}
+
+MoveBalance balance_after(Side side, const MoveEntry& entry) {
+  const Side xside = opponent_of[side];
+  MoveBalance b{{material[0], material[1]}, {pawn_material[0], pawn_material[1]}, 0};
+  const int from = entry.from;
+  const int to = entry.to;
+  if (side_at[to] != NEUTRAL) {
+    const int ck = piece_at[to];
+    if (ck == PAWN) b.pawn_material[xside] = static_cast<int16_t>(b.pawn_material[xside] - 100);
+    if (piece_at[from] == PAWN) b.positional_delta = pawn_file_change_delta(side, file_of[from], file_of[to]);
+    b.material[xside] = static_cast<int16_t>(b.material[xside] - piece_value[ck]);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta + square_score[to]);
+  }
+  if (entry.flags & MF_PROMOTE) {
+    const int kind = promotion_of(entry);
+    b.material[side] = static_cast<int16_t>(b.material[side] + piece_value[kind] - piece_value[PAWN]);
+    b.pawn_material[side] = static_cast<int16_t>(b.pawn_material[side] - 100);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta - square_score[from]);
+  }
+  return b;
 }
 
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {

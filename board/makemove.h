@@ -24,6 +24,23 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);
 // by play_move.
 void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo);
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
+// The material, pawn material and positional_delta that play_move would
+// leave after a move that is neither castling nor en passant, worked out
+// without making it.
+struct MoveBalance {
+  int16_t material[2];
+  int16_t pawn_material[2];
+  int16_t positional_delta;
+};
+MoveBalance balance_after(Side side, const MoveEntry& entry);
+// What play_move and take_back_move together leave changed, for a move
+// that is accounted for without being made (neither castling nor en
+// passant; `balance` from balance_after): a captured piece goes last in its
+// list, a queen promotion stays noted, and the move's own traces (the
+// en-passant square, last_to, positional_delta) are as after taking it back.
+// The record entry and position stamp past the end, which only the move's
+// own search would read, are left alone.
+void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance);
 enum class EnPassantMode { remove, restore };
 void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side);
 void hash_move_piece(Side side, PieceKind kind, Square from, Square to);

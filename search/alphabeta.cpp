@@ -85,11 +85,48 @@ inline bool own_king_attacked(Side xside, int ply, Square king) {
 
 // The pieces' value is taken from the current material: piece_material is
 // refreshed only by full evaluations and may describe an earlier position.
-inline bool is_bare_king_ending() {
+inline bool is_bare_king_ending(const int16_t* material, const int16_t* pawn_material) {
   const int white_pieces = material[WHITE] - pawn_material[WHITE] - 1200;
   const int black_pieces = material[BLACK] - pawn_material[BLACK] - 1200;
   return (material[WHITE] == 1200 && (pawn_material[BLACK] == 0 || black_pieces == 0)) ||
          (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || white_pieces == 0));
+}
+
+// Whether `side`, in check, leaves its king attacked by the move of `entry`;
+// false for castling and en passant, which are made and judged by the
+// child as every other move.
+inline bool evasion_fails(Side side, const MoveEntry& entry, Square king) {
+  if (entry.flags & (MF_CASTLE | MF_EN_PASSANT)) return false;
+  const Square target = entry.from == king ? entry.to : king;
+  return is_attacked_after(target, opponent_of[side], entry.from, entry.to) != 0;
+}
+
+// What the child of such a move does, without the move being made: it counts
+// as a node, and as a full evaluation where its score would have asked for
+// one, and finds the king of the side that moved en prise.
+int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta,
+                      const MoveEntry& entry) {
+  const Side child_side = opponent_of[side];
+  const int child_ply = ply + 1;
+  const int child_depth = depth - 1;
+  const int16_t child_alpha = static_cast<int16_t>(-beta);
+  const int16_t child_beta = static_cast<int16_t>(-alpha);
+  ++nodes;
+  stalemated_at[child_ply] = 0;
+  const MoveBalance b = balance_after(side, entry);
+  const int16_t cheap = static_cast<int16_t>(b.material[child_side] - ply_positional[ply] -
+                                             b.positional_delta - b.material[side]);
+  node_score = cheap;
+  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  bare_king_mode = is_bare_king_ending(b.material, b.pawn_material) ? 1 : 0;
+  const bool full_eval =
+      !bare_king_mode &&
+      (child_ply < iteration_depth ||
+       (child_depth == 0 && child_alpha - lazy_margin < cheap && cheap < child_beta + lazy_margin) ||
+       (child_depth < 0 && child_alpha - 25 < cheap && cheap < child_beta + 25));
+  if (full_eval) ++eval_count;
+  leave_trace_of_move(side, entry, b);
+  return static_cast<int16_t>(MATE_BASE - child_ply);
 }
 
 }  // namespace
@@ -120,7 +157,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
                                              positional_delta - material[xside]);
   node_score = cheap;
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-  bare_king_mode = is_bare_king_ending() ? 1 : 0;
+  bare_king_mode = is_bare_king_ending(material, pawn_material) ? 1 : 0;
 
   const Square own_king = piece_squares[side][0];
   const Square enemy_king = piece_squares[xside][0];
@@ -230,21 +267,30 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     if (ply == 1 && i > first) root_time_rule(best, alpha, entry.score);
 
     if (!(entry.flags & MF_FINAL)) {
+      // In check, most moves fail to answer it: their children are not
+      // visited, only accounted for as if they had been.
+      const bool refuted = checked && evasion_fails(side, entry, own_king);
       UndoInfo undo;
-      // The child tests repetitions only down to this ply.
-      if (ply + 1 <= iteration_depth + 3)
-        play_move(side, entry, undo);
-      else
-        play_move_unstamped(side, entry, undo);
+      if (!refuted) {
+        // The child tests repetitions only down to this ply.
+        if (ply + 1 <= iteration_depth + 3)
+          play_move(side, entry, undo);
+        else
+          play_move_unstamped(side, entry, undo);
+      }
       saved_score[ply] = entry.score;
       capture_at[ply] = entry.flags & MF_CAPTURE;
       seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;
       int16_t child_rep = 0;
-      entered_from_parent[ply + 1] = 1;
-      const int16_t v = static_cast<int16_t>(
-          -alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
-                      static_cast<int16_t>(-alpha), child_pv, &child_rep));
-      entered_from_parent[ply + 1] = 0;
+      int16_t v;
+      if (refuted) {
+        v = static_cast<int16_t>(-refuted_child(side, ply, depth, alpha, beta, entry));
+      } else {
+        entered_from_parent[ply + 1] = 1;
+        v = static_cast<int16_t>(-alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
+                                             static_cast<int16_t>(-alpha), child_pv, &child_rep));
+        entered_from_parent[ply + 1] = 0;
+      }
       entry.score = v;
       // A stopped child hands back the entry's old score: nothing to judge.
       if (!stop_search) {
@@ -263,7 +309,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
           entry.score = draw_score(side);
         }
       }
-      take_back_move(side, entry, undo);
+      if (!refuted) take_back_move(side, entry, undo);
     }
 
     if (entry.score > best && !stop_search) {

@@ -105,8 +105,9 @@ TEST(Attack, PieceAttacksAndLinesThroughASquare) {
 
 // After a move of one piece the only new attacks are the moved piece's and
 // those along lines through the square it left: the shortened tests the
-// search uses must agree with the full test wherever that holds. Checked
-// after every move of a two-ply walk.
+// search uses must agree with the full test wherever that holds, and so
+// must the test of the mover's king worked out before the move is made.
+// Checked after every move of a two-ply walk.
 static int check_shortened_tests(Side side, int ply, int plies_left) {
   const Side other = opponent_of[side];
   int checked = 0;
@@ -116,11 +117,15 @@ static int check_shortened_tests(Side side, int ply, int plies_left) {
     if ((e.flags & (MF_CASTLE | MF_EN_PASSANT)) || piece_at[e.to] == KING) continue;
     const bool own_before = is_attacked(piece_squares[side][0], other) != 0;
     const bool other_before = is_attacked(piece_squares[other][0], side) != 0;
+    const Square king_to = e.from == piece_squares[side][0] ? e.to : piece_squares[side][0];
+    const int predicted = is_attacked_after(king_to, other, e.from, e.to);
     UndoInfo undo;
     play_move(side, e, undo);
     const Square own_king = piece_squares[side][0];
     const Square other_king = piece_squares[other][0];
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
+    // Worked out before the move, the test agrees with the one made after it.
+    EXPECT_EQ(predicted, is_attacked(own_king, other));
     if (!own_before && own_king != e.to) {
       EXPECT_EQ(attacked_through(own_king, other, e.from), is_attacked(own_king, other));
       ++checked;
@@ -138,13 +143,22 @@ static int check_shortened_tests(Side side, int ply, int plies_left) {
 }
 
 TEST(Attack, ShortenedTestsAgreeWithTheFullTestAfterEveryMove) {
-  const char* fens[] = {
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-      "4k3/8/8/3q4/8/8/3R4/3K4 b - - 0 1",
+  struct Walk {
+    const char* fen;
+    int least;  // tests the walk makes at the least
   };
-  for (const char* fen : fens)
-    walk_from(fen, [](Side side) { EXPECT_GT(check_shortened_tests(side, 2, 2), 100); });
+  const Walk walks[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 100},
+      {"r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10", 100},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 100},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 100},
+      {"4k3/8/8/3q4/8/8/3R4/3K4 b - - 0 1", 100},
+      // In check: from a knight and a rook at once, from a bishop, from a pawn.
+      {"4k3/8/8/8/8/3n4/3PP3/r3K2R w - - 0 1", 40},
+      {"4k3/8/8/8/1b6/8/5P2/2N1K3 w - - 0 1", 40},
+      {"4k3/8/8/8/8/8/3p1P2/R3K3 w - - 0 1", 40},
+  };
+  for (const Walk& w : walks)
+    walk_from(w.fen, [&w](Side side) { EXPECT_GT(check_shortened_tests(side, 2, 2), w.least); });
 }
+

@@ -173,6 +173,79 @@ TEST(MakeMove, UnstampedMoveDiffersOnlyInTheStamp) {
   EXPECT_EQ(last_irreversible, base_before);
 }
 
+// A move accounted for without being made: balance_after gives what
+// play_move leaves, and leave_trace_of_move what making and taking back the
+// move leave changed, down to the order of the piece lists.
+struct Traces {
+  std::vector<int16_t> lists, indices;
+  int16_t queens[2], ep, last, delta;
+  bool operator==(const Traces&) const = default;
+};
+static Traces traces() {
+  Traces t;
+  for (int s = 0; s < 2; ++s) {
+    t.lists.insert(t.lists.end(), piece_squares[s], piece_squares[s] + 1 + non_king_count[s]);
+    t.queens[s] = queen_total[s];
+  }
+  t.indices.assign(list_index, list_index + 64);
+  t.ep = ep_square;
+  t.last = last_to;
+  t.delta = positional_delta;
+  return t;
+}
+static void restore_traces(const Traces& t) {
+  int k = 0;
+  for (int s = 0; s < 2; ++s) {
+    for (int i = 0; i <= non_king_count[s]; ++i) piece_squares[s][i] = t.lists[k++];
+    queen_total[s] = t.queens[s];
+  }
+  for (int sq = 0; sq < 64; ++sq) list_index[sq] = t.indices[sq];
+  ep_square = t.ep;
+  last_to = t.last;
+  positional_delta = t.delta;
+}
+
+TEST(MakeMove, UnmadeMoveLeavesTheSameTracesAsMadeAndTakenBack) {
+  const char* fens[] = {
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "n1r1k3/1P4P1/8/3pp3/2P1P3/8/1p4p1/N1R1K3 b - - 0 1",
+      "4k3/8/8/2ppp3/3P4/2P1P3/8/4K3 w - - 0 1",
+  };
+  int moves = 0;
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    setup(fen);
+    // Scores for the captures and promotions to bring along.
+    for (int sq = 0; sq < 64; ++sq) square_score[sq] = static_cast<int16_t>(sq * 3 - 90);
+    const Side side = side_to_move;
+    ply_start[2] = 0;
+    generate_moves(2, side);
+    for (int i = ply_start[2]; i < ply_start[3]; ++i) {
+      const MoveEntry e = move_list[i];
+      if (e.flags & (MF_CASTLE | MF_EN_PASSANT)) continue;
+      SCOPED_TRACE(text(e));
+      const Traces before = traces();
+      const MoveBalance b = balance_after(side, e);
+      UndoInfo undo;
+      play_move(side, e, undo);
+      EXPECT_EQ(b.material[WHITE], material[WHITE]);
+      EXPECT_EQ(b.material[BLACK], material[BLACK]);
+      EXPECT_EQ(b.pawn_material[WHITE], pawn_material[WHITE]);
+      EXPECT_EQ(b.pawn_material[BLACK], pawn_material[BLACK]);
+      EXPECT_EQ(b.positional_delta, positional_delta);
+      take_back_move(side, e, undo);
+      const Traces made = traces();
+      restore_traces(before);
+      leave_trace_of_move(side, e, b);
+      EXPECT_TRUE(traces() == made);
+      restore_traces(before);
+      ++moves;
+    }
+  }
+  EXPECT_GT(moves, 100);
+}
+
 TEST(MakeMove, HashingOffLeavesTheWordsAlone) {
   setup("n3k3/1P6/8/8/8/8/4p3/4K2R w K - 0 1");
   hash_enabled = 0;
