@@ -1,7 +1,6 @@
 #include "board/attack.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "board/lines.h"
 #include "board/occupancy.h"
@@ -58,12 +57,6 @@ template <int First, int Last>
 }
 
 }  // namespace
-
-int square_distance(Square a, Square b) {
-  const int df = std::abs(file_of[a] - file_of[b]);
-  const int dr = std::abs(rank_of[a] - rank_of[b]);
-  return df > dr ? df : dr;
-}
 
 int is_attacked(Square square, Side side) {
   return attacked_on(square, side, occupied[WHITE] | occupied[BLACK], 0);

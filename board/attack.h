@@ -1,6 +1,7 @@
 // Square-attack test and king distance.
 #pragma once
 
+#include "board/lines.h"
 #include "board/types.h"
 
 // 1 when a piece of `side` attacks `square`, else 0.
@@ -10,7 +11,7 @@ int is_attacked(Square square, Side side);
 // castling nor en passant, before it is made.
 int is_attacked_after(Square square, Side side, Square from, Square to);
 // King steps between two squares.
-int square_distance(Square a, Square b);
+inline int square_distance(Square a, Square b) { return king_steps[a][b]; }
 // 1 when the piece on `from` attacks `target` (a pawn by its capture
 // steps), else 0.
 int piece_attacks(Square from, Square target);

@@ -4,6 +4,7 @@
 // testing 0x88 indices.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "board/occupancy.h"
@@ -70,3 +71,17 @@ inline int first_piece_on_line(int sq, int d, uint64_t occupancy) {
   if (hits == 0) return -1;
   return rising_line(d) ? __builtin_ctzll(hits) : 63 - __builtin_clzll(hits);
 }
+
+// The king steps between every two squares (square = rank * 8 + file).
+using KingSteps = std::array<std::array<int8_t, 64>, 64>;
+constexpr KingSteps make_king_steps() {
+  KingSteps t{};
+  for (int a = 0; a < 64; ++a)
+    for (int b = 0; b < 64; ++b) {
+      const int df = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
+      const int dr = (a >> 3) > (b >> 3) ? (a >> 3) - (b >> 3) : (b >> 3) - (a >> 3);
+      t[a][b] = static_cast<int8_t>(df > dr ? df : dr);
+    }
+  return t;
+}
+inline constexpr KingSteps king_steps = make_king_steps();

@@ -94,6 +94,18 @@ int16_t* under_promotion_total(int kind) {
   return kind == KNIGHT ? knight_total : kind == BISHOP ? bishop_total : rook_total;
 }
 
+// Moves the pieces listed after the one on `sq` one place up the list of
+// `side`, over it; the list's last place is left as it was.
+inline void close_list_gap(Side side, int sq) {
+  int16_t* list = piece_squares[side];
+  const int last = non_king_count[side];
+  for (int i = list_index[sq]; i < last; ++i) {
+    const int16_t next = list[i + 1];
+    list[i] = next;
+    list_index[next] = static_cast<int16_t>(i);
+  }
+}
+
 // What a pawn of `side` capturing from file f to file g does to the
 // positional part, from the pawn files before the capture.
 inline int16_t pawn_file_change_delta(Side side, int f, int g) {
@@ -167,13 +179,8 @@ template <bool Stamped>
   if (cs != NEUTRAL) {
     occupied[cs] ^= square_bit(to);
     kind_squares[cs][ck] ^= square_bit(to);
-    const int n = --non_king_count[cs];
-    int16_t* list = piece_squares[cs];
-    for (int i = list_index[to]; i <= n; ++i) {
-      const int16_t sq = list[i + 1];
-      list[i] = sq;
-      list_index[sq] = static_cast<int16_t>(i);
-    }
+    close_list_gap(cs, to);
+    --non_king_count[cs];
     if (ck == PAWN) {
       --pawns_on_file[cs][file_of[to]];
       pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] - 100);
@@ -244,14 +251,9 @@ void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& b
   const int to = entry.to;
   const Side cs = side_at[to];
   if (cs != NEUTRAL) {
-    int16_t* list = piece_squares[cs];
+    close_list_gap(cs, to);
     const int n = non_king_count[cs];
-    for (int i = list_index[to]; i < n; ++i) {
-      const int16_t sq = list[i + 1];
-      list[i] = sq;
-      list_index[sq] = static_cast<int16_t>(i);
-    }
-    list[n] = static_cast<int16_t>(to);
+    piece_squares[cs][n] = static_cast<int16_t>(to);
     list_index[to] = static_cast<int16_t>(n);
   } else {
     list_index[to] = list_index[entry.from];  // unread while the square is empty

@@ -1,6 +1,5 @@
 #include "eval/evaluate.h"
 
-#include <array>
 #include <bit>
 #include <cstdlib>
 
@@ -41,22 +40,9 @@ int manhattan(int a, int b) {
   return std::abs(file_at(a) - file_at(b)) + std::abs(rank_at(a) - rank_at(b));
 }
 
-// The king distance of every pair of squares: the line scans count their
-// empty squares by it, so it is read, not worked out, in the inner loops.
-using DistanceTable = std::array<std::array<int8_t, 64>, 64>;
-constexpr DistanceTable make_distance_table() {
-  DistanceTable t{};
-  for (int a = 0; a < 64; ++a)
-    for (int b = 0; b < 64; ++b) {
-      const int df = file_at(a) > file_at(b) ? file_at(a) - file_at(b) : file_at(b) - file_at(a);
-      const int dr = rank_at(a) > rank_at(b) ? rank_at(a) - rank_at(b) : rank_at(b) - rank_at(a);
-      t[a][b] = static_cast<int8_t>(df > dr ? df : dr);
-    }
-  return t;
-}
-constexpr DistanceTable distance_table = make_distance_table();
-
-int distance(int a, int b) { return distance_table[a][b]; }
+// Read from the board's table: the line scans count their empty squares
+// by it.
+int distance(int a, int b) { return king_steps[a][b]; }
 
 // The scorers below are compiled once per side S, which reads its own and
 // the enemy's maps and pawn files at fixed addresses. They count the
