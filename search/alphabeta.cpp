@@ -92,6 +92,15 @@ inline bool is_bare_king_ending(const int16_t* material, const int16_t* pawn_mat
          (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || white_pieces == 0));
 }
 
+// Whether a node scores its position in full rather than by the cheap
+// score: near the root, and below it when the cheap score falls near the
+// window.
+inline bool wants_full_eval(int ply, int depth, int16_t alpha, int16_t beta, int16_t cheap) {
+  return ply < iteration_depth || ply == 1 ||
+         (depth == 0 && alpha - lazy_margin < cheap && cheap < beta + lazy_margin) ||
+         (depth < 0 && alpha - 25 < cheap && cheap < beta + 25);
+}
+
 // Whether `side`, in check, leaves its king attacked by the move of `entry`;
 // false for castling and en passant, which are made and judged by the
 // child as every other move.
@@ -107,26 +116,19 @@ inline bool evasion_fails(Side side, const MoveEntry& entry, Square king) {
 int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta,
                       const MoveEntry& entry) {
   const Side child_side = opponent_of[side];
-  const int child_ply = ply + 1;
-  const int child_depth = depth - 1;
-  const int16_t child_alpha = static_cast<int16_t>(-beta);
-  const int16_t child_beta = static_cast<int16_t>(-alpha);
   ++nodes;
-  stalemated_at[child_ply] = 0;
+  stalemated_at[ply + 1] = 0;
   const MoveBalance b = balance_after(side, entry);
   const int16_t cheap = static_cast<int16_t>(b.material[child_side] - ply_positional[ply] -
                                              b.positional_delta - b.material[side]);
   node_score = cheap;
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
   bare_king_mode = is_bare_king_ending(b.material, b.pawn_material) ? 1 : 0;
-  const bool full_eval =
-      !bare_king_mode &&
-      (child_ply < iteration_depth ||
-       (child_depth == 0 && child_alpha - lazy_margin < cheap && cheap < child_beta + lazy_margin) ||
-       (child_depth < 0 && child_alpha - 25 < cheap && cheap < child_beta + 25));
-  if (full_eval) ++eval_count;
+  if (!bare_king_mode && wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta),
+                                         static_cast<int16_t>(-alpha), cheap))
+    ++eval_count;
   leave_trace_of_move(side, entry, b);
-  return static_cast<int16_t>(MATE_BASE - child_ply);
+  return static_cast<int16_t>(MATE_BASE - (ply + 1));
 }
 
 }  // namespace
@@ -163,11 +165,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   const Square enemy_king = piece_squares[xside][0];
   int16_t score;
   bool checked;
-  const bool full_eval =
-      !bare_king_mode &&
-      (ply < iteration_depth || ply == 1 ||
-       (depth == 0 && alpha - lazy_margin < cheap && cheap < beta + lazy_margin) ||
-       (depth < 0 && alpha - 25 < cheap && cheap < beta + 25));
+  const bool full_eval = !bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
   if (full_eval) {
     ++eval_count;
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
@@ -183,21 +181,9 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     if (bare_king_mode) bare_king_score(side);
   }
   score = node_score;
-  // A quiescence node standing above beta returns at once when nothing
-  // extends it: what the rest would set is read only by its children.
-  if (depth <= 0 && score > beta && !checked && !seventh_push_at[ply - 1] &&
-      !(en_prise_count[side] > 1 && ply == iteration_depth + 1))
-    return score;
-  checked_at[ply] = checked;
-  ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
-  // At the root last_to is -1: no move led here.
-  check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
 
-  if (score > 9000 || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
-      last_game_index >= GAME_RECORD_SIZE - 1)
-    return score;
-
-  // Extensions.
+  // Extensions. A quiescence node standing above beta that nothing extends
+  // ends here: what follows sets only what its children read.
   if (depth > 0) {
     if (checked || seventh_push_at[ply - 1]) {
       ++depth;
@@ -209,10 +195,21 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     depth = 1;
   } else if (score >= alpha && en_prise_count[side] > 1 && ply == iteration_depth + 1) {
     depth = 1;
-  } else if (score <= beta && ply < iteration_depth + 4 && ply > 4 && check_index[ply - 1] != 0 &&
+  } else if (score > beta) {
+    return score;
+  } else if (ply < iteration_depth + 4 && ply > 4 && check_index[ply - 1] != 0 &&
              check_index[ply - 3] != 0 && check_index[ply - 1] != check_index[ply - 3]) {
     depth = 1;
   }
+
+  checked_at[ply] = checked;
+  ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
+  // At the root last_to is -1: no move led here.
+  check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
+
+  if (score > 9000 || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
+      last_game_index >= GAME_RECORD_SIZE - 1)
+    return score;
 
   pv_out[ply] = 0;
   hash_move = 0;
@@ -225,7 +222,6 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   }
 
   if (ply > iteration_depth + (iteration_depth == 1 ? 7 : 11)) return s;
-  if (depth <= 0 && s > beta) return s;
 
   if (ply > 1) {
     if (depth > 0)
