@@ -24,6 +24,11 @@ constexpr LineDirections make_line_direction() {
 // to the other, -1 when they share no line.
 constexpr LineDirections line_direction = make_line_direction();
 
+// Both sides' pieces after a move from `from` to `to`.
+inline uint64_t occupancy_after(Square from, Square to) {
+  return ((occupied[WHITE] | occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
+}
+
 // Whether a piece of `sliders` is the first piece from `square` along one
 // of the lines First..Last.
 template <int First, int Last>
@@ -63,32 +68,55 @@ int is_attacked(Square square, Side side) {
 }
 
 int is_attacked_after(Square square, Side side, Square from, Square to) {
-  const uint64_t all = ((occupied[WHITE] | occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
-  return attacked_on(square, side, all, square_bit(to));
+  return attacked_on(square, side, occupancy_after(from, to), square_bit(to));
 }
 
-int piece_attacks(Square from, Square target) {
+namespace {
+
+// Whether a piece of `kind` and `side` on `from` attacks `target` when `all`
+// holds the pieces on the board.
+inline int kind_attacks(int kind, Side side, Square from, Square target, uint64_t all) {
   const uint64_t bit = square_bit(target);
-  switch (piece_at[from]) {
-    case PAWN: return (move_tables.pawn_capture_mask[side_at[from]][from] & bit) != 0 ? 1 : 0;
+  switch (kind) {
+    case PAWN: return (move_tables.pawn_capture_mask[side][from] & bit) != 0 ? 1 : 0;
     case KNIGHT: return (move_tables.knight_mask[from] & bit) != 0 ? 1 : 0;
     case KING: return (move_tables.king_mask[from] & bit) != 0 ? 1 : 0;
     default: break;
   }
-  const int kind = piece_at[from];
   const int d = line_direction[from][target];
   if (d < 0 || (kind != QUEEN && kind != (d < 4 ? ROOK : BISHOP))) return 0;
   // The squares from `from` up to `target`, less the target itself.
   const uint64_t between = move_tables.line_mask[from][d] & ~move_tables.line_mask[target][d] & ~bit;
-  return (between & (occupied[WHITE] | occupied[BLACK])) == 0 ? 1 : 0;
+  return (between & all) == 0 ? 1 : 0;
+}
+
+// Whether the first piece from `square` along its line through `through` is
+// one of `sliders` that moves along that line, when `all` holds the pieces.
+inline int slider_through(Square square, Square through, const uint64_t* own, uint64_t gone,
+                          uint64_t all) {
+  const int d = line_direction[square][through];
+  if (d < 0) return 0;
+  const uint64_t sliders = (own[QUEEN] | (d < 4 ? own[ROOK] : own[BISHOP])) & ~gone;
+  if ((move_tables.line_mask[square][d] & sliders) == 0) return 0;
+  const int sq = first_piece_on_line(square, d, all);
+  return static_cast<int>((sliders >> sq) & 1);
+}
+
+}  // namespace
+
+int piece_attacks(Square from, Square target) {
+  return kind_attacks(piece_at[from], side_at[from], from, target, occupied[WHITE] | occupied[BLACK]);
+}
+
+int checks_after(Side side, Square from, Square to, PieceKind kind, Square king) {
+  const uint64_t all = occupancy_after(from, to);
+  return kind_attacks(kind, side, to, king, all) | slider_through(king, from, kind_squares[side], 0, all);
+}
+
+int attacked_through_after(Square square, Side side, Square from, Square to) {
+  return slider_through(square, from, kind_squares[side], square_bit(to), occupancy_after(from, to));
 }
 
 int attacked_through(Square square, Side side, Square vacated) {
-  const int d = line_direction[square][vacated];
-  if (d < 0) return 0;
-  const uint64_t* own = kind_squares[side];
-  const uint64_t sliders = own[QUEEN] | (d < 4 ? own[ROOK] : own[BISHOP]);
-  if ((move_tables.line_mask[square][d] & sliders) == 0) return 0;
-  const int sq = first_piece_on_line(square, d, occupied[WHITE] | occupied[BLACK]);
-  return static_cast<int>((sliders >> sq) & 1);
+  return slider_through(square, vacated, kind_squares[side], 0, occupied[WHITE] | occupied[BLACK]);
 }

@@ -19,3 +19,12 @@ int piece_attacks(Square from, Square target);
 // from `square` through `vacated`, else 0: after a move from `vacated`, the
 // only new attacks of pieces that did not move.
 int attacked_through(Square square, Side side, Square vacated);
+// attacked_through as it would answer after a piece of the other side moved
+// from `from` to `to`, taking whatever stood there (neither castling nor en
+// passant), before the move is made.
+int attacked_through_after(Square square, Side side, Square from, Square to);
+// 1 when a move of `side` from `from` to `to`, the piece arriving as `kind`,
+// would attack `king`: by the moved piece or by a bishop, rook or queen
+// uncovered on the line through `from`; for a move that is neither castling
+// nor en passant, before it is made.
+int checks_after(Side side, Square from, Square to, PieceKind kind, Square king);

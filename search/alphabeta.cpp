@@ -131,6 +131,59 @@ int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta
   return static_cast<int16_t>(MATE_BASE - (ply + 1));
 }
 
+// Whether the child of `entry` would stand pat the moment it is entered: a
+// quiescence node that no repetition test, extension or full evaluation
+// holds up, whose cheap score (set in *child_cheap, with the balance of the
+// move) lies above its beta, after a legal move that gives no check. A
+// child in check is extended, so such a move is never a check.
+bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta, bool checked,
+                      const MoveEntry& entry, int16_t* child_cheap, MoveBalance* balance) {
+  if (depth > 1 || (entry.flags & (MF_CASTLE | MF_EN_PASSANT | MF_PAWN_SEVENTH))) return false;
+  const Square from = entry.from;
+  const Square to = entry.to;
+  const bool irreversible = piece_at[from] == PAWN || side_at[to] != NEUTRAL;
+  if (!irreversible && ply + 1 <= iteration_depth + 3 && last_game_index + 1 > last_irreversible + 3)
+    return false;
+  const Side xside = opponent_of[side];
+  const MoveBalance b = balance_after(side, entry);
+  const int16_t cheap = static_cast<int16_t>(b.material[xside] - ply_positional[ply] -
+                                             b.positional_delta - b.material[side]);
+  if (cheap <= -alpha || is_bare_king_ending(b.material, b.pawn_material) ||
+      wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
+                      cheap))
+    return false;
+  // In check, a move that fails to answer it was found before.
+  const Square own_king = piece_squares[side][0];
+  if (!checked && (from == own_king ? is_attacked_after(to, xside, from, to)
+                                    : attacked_through_after(own_king, xside, from, to)))
+    return false;
+  const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : piece_at[from];
+  if (checks_after(side, from, to, arriving, piece_squares[xside][0])) return false;
+  *child_cheap = cheap;
+  *balance = b;
+  return true;
+}
+
+// What such a child does before it returns its cheap score, without the
+// move being made.
+int16_t standing_child(Side side, int ply, const MoveEntry& entry, int16_t cheap,
+                       const MoveBalance& balance) {
+  ++nodes;
+  stalemated_at[ply + 1] = 0;
+  node_score = cheap;
+  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  bare_king_mode = 0;
+  in_check = 0;
+  leave_trace_of_move(side, entry, balance);
+  return cheap;
+}
+
+// The half-moves since the last capture or pawn move once `entry` is made.
+int half_moves_after(const MoveEntry& entry) {
+  if (piece_at[entry.from] == PAWN || side_at[entry.to] != NEUTRAL) return 0;
+  return last_game_index + 1 - last_irreversible;
+}
+
 }  // namespace
 
 int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
@@ -266,8 +319,15 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       // In check, most moves fail to answer it: their children are not
       // visited, only accounted for as if they had been.
       const bool refuted = checked && evasion_fails(side, entry, own_king);
+      // A child that would stand pat at once is accounted for unvisited too.
+      int16_t child_cheap = 0;
+      MoveBalance balance;
+      const bool stands_pat = !refuted && child_stands_pat(side, ply, depth, alpha, beta, checked,
+                                                           entry, &child_cheap, &balance);
+      const bool made = !refuted && !stands_pat;
+      const int half_moves = stands_pat ? half_moves_after(entry) : 0;
       UndoInfo undo;
-      if (!refuted) {
+      if (made) {
         // The child tests repetitions only down to this ply.
         if (ply + 1 <= iteration_depth + 3)
           play_move(side, entry, undo);
@@ -281,6 +341,8 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       int16_t v;
       if (refuted) {
         v = static_cast<int16_t>(-refuted_child(side, ply, depth, alpha, beta, entry));
+      } else if (stands_pat) {
+        v = static_cast<int16_t>(-standing_child(side, ply, entry, child_cheap, balance));
       } else {
         entered_from_parent[ply + 1] = 1;
         v = static_cast<int16_t>(-alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
@@ -299,13 +361,13 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
         // hundredth half-move without a capture or pawn move.
         const bool legal = v != ply - (MATE_BASE - 1);
         const bool mates = v == 9999 - ply;
-        const bool fifty_moves = last_game_index - last_irreversible >= 100;
+        const bool fifty_moves = (made ? last_game_index - last_irreversible : half_moves) >= 100;
         if (legal && !mates && (child_rep >= 2 || fifty_moves || stalemated_at[ply + 1])) {
           entry.flags |= MF_DRAW | MF_FINAL;
           entry.score = draw_score(side);
         }
       }
-      if (!refuted) take_back_move(side, entry, undo);
+      if (made) take_back_move(side, entry, undo);
     }
 
     if (entry.score > best && !stop_search) {

@@ -106,7 +106,7 @@ TEST(Attack, PieceAttacksAndLinesThroughASquare) {
 // After a move of one piece the only new attacks are the moved piece's and
 // those along lines through the square it left: the shortened tests the
 // search uses must agree with the full test wherever that holds, and so
-// must the test of the mover's king worked out before the move is made.
+// must the tests of both kings worked out before the move is made.
 // Checked after every move of a two-ply walk.
 static int check_shortened_tests(Side side, int ply, int plies_left) {
   const Side other = opponent_of[side];
@@ -119,6 +119,9 @@ static int check_shortened_tests(Side side, int ply, int plies_left) {
     const bool other_before = is_attacked(piece_squares[other][0], side) != 0;
     const Square king_to = e.from == piece_squares[side][0] ? e.to : piece_squares[side][0];
     const int predicted = is_attacked_after(king_to, other, e.from, e.to);
+    const int predicted_through = attacked_through_after(king_to, other, e.from, e.to);
+    const PieceKind arriving = (e.flags & MF_PROMOTE) ? promotion_of(e) : piece_at[e.from];
+    const int predicted_check = checks_after(side, e.from, e.to, arriving, piece_squares[other][0]);
     UndoInfo undo;
     play_move(side, e, undo);
     const Square own_king = piece_squares[side][0];
@@ -128,12 +131,14 @@ static int check_shortened_tests(Side side, int ply, int plies_left) {
     EXPECT_EQ(predicted, is_attacked(own_king, other));
     if (!own_before && own_king != e.to) {
       EXPECT_EQ(attacked_through(own_king, other, e.from), is_attacked(own_king, other));
+      EXPECT_EQ(predicted_through, is_attacked(own_king, other));
       ++checked;
     }
     if (!other_before) {
       const int shortened =
           piece_attacks(e.to, other_king) || attacked_through(other_king, side, e.from);
       EXPECT_EQ(shortened, is_attacked(other_king, side));
+      EXPECT_EQ(predicted_check, is_attacked(other_king, side));
       ++checked;
     }
     if (plies_left > 1) checked += check_shortened_tests(other, ply + 1, plies_left - 1);
@@ -157,6 +162,10 @@ TEST(Attack, ShortenedTestsAgreeWithTheFullTestAfterEveryMove) {
       {"4k3/8/8/8/8/3n4/3PP3/r3K2R w - - 0 1", 40},
       {"4k3/8/8/8/1b6/8/5P2/2N1K3 w - - 0 1", 40},
       {"4k3/8/8/8/8/8/3p1P2/R3K3 w - - 0 1", 40},
+      // Checks uncovered by the knight, a pinned knight, promotions with and without check.
+      {"3qk3/8/8/8/4N3/8/2B5/4R1K1 w - - 0 1", 40},
+      {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", 40},
+      {"3r2k1/4P3/8/8/8/8/8/4K3 w - - 0 1", 20},
   };
   for (const Walk& w : walks)
     walk_from(w.fen, [&w](Side side) { EXPECT_GT(check_shortened_tests(side, 2, 2), w.least); });
