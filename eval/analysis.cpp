@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -96,29 +95,6 @@ constexpr int16_t king_late_table[64] = {
 
 namespace {
 
-// A map word is the number of attackers in its low byte and the classes of
-// the attackers (attack_bits) ORed into its high byte. The two halves are
-// spread into byte arrays from bit masks and interleaved into the words at
-// the end.
-struct AttackBytes {
-  alignas(16) uint8_t count[64];
-  alignas(16) uint8_t classes[64];
-};
-
-// map[i] = count[i] | classes[i] << 8.
-void interleave(const AttackBytes& m, uint16_t map[64]) {
-#if defined(__SSE2__)
-  for (int i = 0; i < 64; i += 16) {
-    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(m.count + i));
-    const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(m.classes + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i), _mm_unpacklo_epi8(c, k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i + 8), _mm_unpackhi_epi8(c, k));
-  }
-#else
-  for (int i = 0; i < 64; ++i) map[i] = static_cast<uint16_t>(m.count[i] | m.classes[i] << 8);
-#endif
-}
-
 // The squares a slider on `from` reaches along lines First..Last, up to and
 // including the first occupied square of each. A bit at the far end of
 // each line's scan stands for the edge: the line beyond it is empty.
@@ -150,31 +126,75 @@ struct CountPlanes {
   }
 };
 
-// 8 bytes, byte i 1 where bit i of the index is set.
-constexpr std::array<uint64_t, 256> make_byte_spread() {
-  std::array<uint64_t, 256> t{};
-  for (int b = 0; b < 256; ++b)
-    for (int i = 0; i < 8; ++i)
-      if ((b >> i) & 1) t[b] |= uint64_t{1} << (8 * i);
-  return t;
-}
-constexpr std::array<uint64_t, 256> byte_spread = make_byte_spread();
-// The spread words are stored whole: byte i of a word is its square i.
-static_assert(std::endian::native == std::endian::little);
+// A map word is the number of attackers in its low byte and the classes of
+// the attackers (attack_bits) ORed into its high byte. Both bytes are built
+// as eight bit planes, plane b holding bit b of every square's byte, which
+// are then transposed into one byte a square.
+using BytePlanes = std::array<uint64_t, 8>;
 
-// The count planes and the reach of each kind, one byte a square: eight
-// squares at a time, each mask's byte of them spread over a word.
-[[gnu::always_inline]] inline void spread(AttackBytes& m, const CountPlanes& counts, const uint64_t reach[7]) {
-  for (int i = 0; i < 8; ++i) {
-    const int shift = 8 * i;
-    uint64_t count = 0, classes = 0;
-    for (int p = 0; p < 5; ++p) count |= byte_spread[(counts.bit[p] >> shift) & 0xFF] << p;
-    for (int kind = PAWN; kind <= KING; ++kind)
-      classes |= byte_spread[(reach[kind] >> shift) & 0xFF] * (attack_bits[kind] >> 8);
-    std::memcpy(m.count + shift, &count, 8);
-    std::memcpy(m.classes + shift, &classes, 8);
+// The planes of the class byte: plane b is the reach of every kind whose
+// class has bit b. Unrolled, the tests of attack_bits fold away.
+[[gnu::always_inline]] inline BytePlanes class_planes(const uint64_t reach[7]) {
+  BytePlanes planes{};
+#pragma GCC unroll 8
+  for (int kind = PAWN; kind <= KING; ++kind)
+#pragma GCC unroll 8
+    for (int b = 0; b < 8; ++b)
+      if ((attack_bits[kind] >> (8 + b)) & 1) planes[b] |= reach[kind];
+  return planes;
+}
+
+#if defined(__SSE2__)
+// Each 64-bit lane as an 8 x 8 bit matrix, byte r holding row r, transposed:
+// bit 8r + c goes to bit 8c + r.
+[[gnu::always_inline]] inline __m128i transpose_lane_bits(__m128i x) {
+  __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), _mm_set1_epi64x(0x00AA00AA00AA00AA));
+  x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 7)));
+  t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), _mm_set1_epi64x(0x0000CCCC0000CCCC));
+  x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 14)));
+  t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 28)), _mm_set1_epi64x(0x00000000F0F0F0F0));
+  return _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 28)));
+}
+
+// The bytes of the 64 squares from their planes, sixteen squares a vector.
+// Byte g of every plane (the squares 8g..8g+7) is first gathered into
+// lane word g, plane b as its byte b; transposing the bits of each word
+// then gives byte j the bits of square 8g + j.
+[[gnu::always_inline]] inline void planes_to_bytes(const BytePlanes& p, __m128i out[4]) {
+  __m128i r[8];
+  for (int b = 0; b < 8; ++b) r[b] = _mm_cvtsi64_si128(static_cast<long long>(p[b]));
+  const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+  const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+  out[0] = transpose_lane_bits(_mm_unpacklo_epi32(b0, b2));
+  out[1] = transpose_lane_bits(_mm_unpackhi_epi32(b0, b2));
+  out[2] = transpose_lane_bits(_mm_unpacklo_epi32(b1, b3));
+  out[3] = transpose_lane_bits(_mm_unpackhi_epi32(b1, b3));
+}
+
+// map[s] = count byte | class byte << 8.
+[[gnu::always_inline]] inline void write_map(const BytePlanes& counts, const BytePlanes& classes,
+                                             uint16_t map[64]) {
+  __m128i c[4], k[4];
+  planes_to_bytes(counts, c);
+  planes_to_bytes(classes, k);
+  for (int i = 0; i < 4; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + 16 * i), _mm_unpacklo_epi8(c[i], k[i]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + 16 * i + 8), _mm_unpackhi_epi8(c[i], k[i]));
   }
 }
+#else
+inline void write_map(const BytePlanes& counts, const BytePlanes& classes, uint16_t map[64]) {
+  for (int sq = 0; sq < 64; ++sq) {
+    unsigned word = 0;
+    for (int b = 0; b < 8; ++b)
+      word |= static_cast<unsigned>((counts[b] >> sq) & 1) << b |
+              static_cast<unsigned>((classes[b] >> sq) & 1) << (8 + b);
+    map[sq] = static_cast<uint16_t>(word);
+  }
+}
+#endif
 
 constexpr uint64_t FILE_A_SQUARES = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_SQUARES = FILE_A_SQUARES << 7;
@@ -212,9 +232,8 @@ void compute_attacks(Side side, uint16_t map[64]) {
   add_each(counts, reach[QUEEN], kinds[QUEEN], [all](int from) { return slider_reach<0, 7>(from, all); });
   add_each(counts, reach[KING], kinds[KING], [](int from) { return move_tables.king_mask[from]; });
 
-  AttackBytes m;
-  spread(m, counts, reach);
-  interleave(m, map);
+  const BytePlanes count_planes{counts.bit[0], counts.bit[1], counts.bit[2], counts.bit[3], counts.bit[4], 0, 0, 0};
+  write_map(count_planes, class_planes(reach), map);
 }
 
 void set_phase_weights() {
