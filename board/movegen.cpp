@@ -270,8 +270,9 @@ inline void append_jump_captures(MoveEntry*& out, int from, const SquareRun& r, 
 inline void append_line_captures(MoveEntry*& out, int from, int kind, Side xside,
                                  uint64_t all_pieces) {
   for (int d = LINE_FIRST[kind]; d <= LINE_LAST[kind]; ++d) {
+    if ((move_tables.line_mask[from][d] & occupied[xside]) == 0) continue;
     const int t = first_piece_on_line(from, d, all_pieces);
-    if (t >= 0 && side_at[t] == xside) append_capture(out, from, t, kind);
+    if (side_at[t] == xside) append_capture(out, from, t, kind);
   }
 }
 
