@@ -148,7 +148,8 @@ using BytePlanes = std::array<uint64_t, 8>;
 // Each 64-bit lane as an 8 x 8 bit matrix, byte r holding row r, transposed:
 // bit 8r + c goes to bit 8c + r.
 [[gnu::always_inline]] inline __m128i transpose_lane_bits(__m128i x) {
-  __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), _mm_set1_epi64x(0x00AA00AA00AA00AA));
+  __m128i t =
+      _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), _mm_set1_epi64x(0x00AA00AA00AA00AA));
   x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 7)));
   t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), _mm_set1_epi64x(0x0000CCCC0000CCCC));
   x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 14)));
@@ -232,7 +233,8 @@ void compute_attacks(Side side, uint16_t map[64]) {
   add_each(counts, reach[QUEEN], kinds[QUEEN], [all](int from) { return slider_reach<0, 7>(from, all); });
   add_each(counts, reach[KING], kinds[KING], [](int from) { return move_tables.king_mask[from]; });
 
-  const BytePlanes count_planes{counts.bit[0], counts.bit[1], counts.bit[2], counts.bit[3], counts.bit[4], 0, 0, 0};
+  const BytePlanes count_planes{counts.bit[0], counts.bit[1], counts.bit[2], counts.bit[3],
+                                counts.bit[4], 0, 0, 0};
   write_map(count_planes, class_planes(reach), map);
 }
 
