@@ -110,7 +110,10 @@ int piece_attacks(Square from, Square target) {
 
 int checks_after(Side side, Square from, Square to, PieceKind kind, Square king) {
   const uint64_t all = occupancy_after(from, to);
-  return kind_attacks(kind, side, to, king, all) | slider_through(king, from, kind_squares[side], 0, all);
+  // The moved piece attacks from `to` only: the line search must not find it
+  // on the square it left.
+  return kind_attacks(kind, side, to, king, all) |
+         slider_through(king, from, kind_squares[side], square_bit(from), all);
 }
 
 int attacked_through_after(Square square, Side side, Square from, Square to) {
