@@ -1,6 +1,8 @@
 // Making and taking back moves, with incremental bookkeeping.
 #pragma once
 
+#include "board/state.h"
+#include "board/tables.h"
 #include "board/types.h"
 
 // What play_move hands back for take_back_move.
@@ -24,15 +26,47 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);
 // by play_move.
 void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo);
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
+// What a pawn of `side` capturing from file f to file g does to the
+// positional part, from the pawn files before the capture.
+inline int16_t pawn_file_change_delta(Side side, int f, int g) {
+  const int n_from = pawns_on_file[side][f];
+  const int n_to = pawns_on_file[side][g] + 1;
+  if (n_to > n_from) return -15;
+  if (n_to < n_from) return 15;
+  // The file beyond g is neither f nor g: the capture does not change it.
+  if (g == 0 || g == 7 || pawns_on_file[side][2 * g - f] == 0) return -15;
+  return 0;
+}
+
 // The material, pawn material and positional_delta that play_move would
 // leave after a move that is neither castling nor en passant, worked out
-// without making it.
+// without making it. Inline, so that the search keeps it in registers.
 struct MoveBalance {
   int16_t material[2];
   int16_t pawn_material[2];
   int16_t positional_delta;
 };
-MoveBalance balance_after(Side side, const MoveEntry& entry);
+inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
+  const Side xside = opponent_of[side];
+  MoveBalance b{{material[0], material[1]}, {pawn_material[0], pawn_material[1]}, 0};
+  const int from = entry.from;
+  const int to = entry.to;
+  if (side_at[to] != NEUTRAL) {
+    const int ck = piece_at[to];
+    if (ck == PAWN) b.pawn_material[xside] = static_cast<int16_t>(b.pawn_material[xside] - 100);
+    if (piece_at[from] == PAWN) b.positional_delta = pawn_file_change_delta(side, file_of[from], file_of[to]);
+    b.material[xside] = static_cast<int16_t>(b.material[xside] - piece_value[ck]);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta + square_score[to]);
+  }
+  if (entry.flags & MF_PROMOTE) {
+    const int kind = promotion_of(entry);
+    b.material[side] = static_cast<int16_t>(b.material[side] + piece_value[kind] - piece_value[PAWN]);
+    b.pawn_material[side] = static_cast<int16_t>(b.pawn_material[side] - 100);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta - square_score[from]);
+  }
+  return b;
+}
+
 // What play_move and take_back_move together leave changed, for a move
 // that is accounted for without being made (neither castling nor en
 // passant; `balance` from balance_after): a captured piece goes last in its
