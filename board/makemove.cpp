@@ -94,18 +94,6 @@ int16_t* under_promotion_total(int kind) {
   return kind == KNIGHT ? knight_total : kind == BISHOP ? bishop_total : rook_total;
 }
 
-// Moves the pieces listed after the one on `sq` one place up the list of
-// `side`, over it; the list's last place is left as it was.
-inline void close_list_gap(Side side, int sq) {
-  int16_t* list = piece_squares[side];
-  const int last = non_king_count[side];
-  for (int i = list_index[sq]; i < last; ++i) {
-    const int16_t next = list[i + 1];
-    list[i] = next;
-    list_index[next] = static_cast<int16_t>(i);
-  }
-}
-
 // A pawn on `to` that arrived diagonally on a square that held nothing can
 // only have taken en passant.
 bool was_en_passant(int from, int to, Side captured_side) {
@@ -233,23 +221,6 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo) { make_move<tr
 
 void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo) {
   make_move<false>(side, entry, undo);
-}
-
-void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance) {
-  const int to = entry.to;
-  const Side cs = side_at[to];
-  if (cs != NEUTRAL) {
-    close_list_gap(cs, to);
-    const int n = non_king_count[cs];
-    piece_squares[cs][n] = static_cast<int16_t>(to);
-    list_index[to] = static_cast<int16_t>(n);
-  } else {
-    list_index[to] = list_index[entry.from];  // unread while the square is empty
-  }
-  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) queen_total[side] = 1;
-  ep_square = -1;
-  last_to = static_cast<int16_t>(to);
-  positional_delta = balance.positional_delta;
 }
 
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {

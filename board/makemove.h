@@ -26,6 +26,18 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);
 // by play_move.
 void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo);
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
+// Moves the pieces listed after the one on `sq` one place up the list of
+// `side`, over it; the list's last place is left as it was.
+inline void close_list_gap(Side side, int sq) {
+  int16_t* list = piece_squares[side];
+  const int last = non_king_count[side];
+  for (int i = list_index[sq]; i < last; ++i) {
+    const int16_t next = list[i + 1];
+    list[i] = next;
+    list_index[next] = static_cast<int16_t>(i);
+  }
+}
+
 // What a pawn of `side` capturing from file f to file g does to the
 // positional part, from the pawn files before the capture.
 inline int16_t pawn_file_change_delta(Side side, int f, int g) {
@@ -74,7 +86,22 @@ inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
 // en-passant square, last_to, positional_delta) are as after taking it back.
 // The record entry and position stamp past the end, which only the move's
 // own search would read, are left alone.
-void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance);
+inline void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance) {
+  const int to = entry.to;
+  const Side cs = side_at[to];
+  if (cs != NEUTRAL) {
+    close_list_gap(cs, to);
+    const int n = non_king_count[cs];
+    piece_squares[cs][n] = static_cast<int16_t>(to);
+    list_index[to] = static_cast<int16_t>(n);
+  } else {
+    list_index[to] = list_index[entry.from];  // unread while the square is empty
+  }
+  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) queen_total[side] = 1;
+  ep_square = -1;
+  last_to = static_cast<int16_t>(to);
+  positional_delta = balance.positional_delta;
+}
 enum class EnPassantMode { remove, restore };
 void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side);
 void hash_move_piece(Side side, PieceKind kind, Square from, Square to);
