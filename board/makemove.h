@@ -26,6 +26,7 @@ void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);
 // by play_move.
 void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo);
 void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
+
 // Moves the pieces listed after the one on `sq` one place up the list of
 // `side`, over it; the list's last place is left as it was.
 inline void close_list_gap(Side side, int sq) {
