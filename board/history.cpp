@@ -66,7 +66,7 @@ void stamp_start_position(Side to_move) { stamp(position_history[0], to_move); }
 
 void note_fifty_move_base(Square from, Square to) {
   position_history[last_game_index + 1].irreversible_before = last_irreversible;
-  if (piece_at[from] == PAWN || side_at[to] != NEUTRAL) last_irreversible = last_game_index;
+  if (resets_fifty_move_count(from, to)) last_irreversible = last_game_index;
 }
 
 void stamp_position_after(Side mover) {

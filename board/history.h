@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/state.h"
 #include "board/types.h"
 
 // One position of the game: the same stamp means the same position by the
@@ -27,6 +28,11 @@ extern PositionStamp position_history[GAME_RECORD_SIZE + 1];
 // The side to move is taken again from the first move made, since an
 // edited board does not say whose turn it is.
 void stamp_start_position(Side to_move);
+// Whether the move from `from` to `to`, not yet made, is a capture or a pawn
+// move: the fifty-move count starts again after it.
+inline bool resets_fifty_move_count(Square from, Square to) {
+  return piece_at[from] == PAWN || side_at[to] != NEUTRAL;
+}
 // Called by play_move once the record entry is taken and before the board
 // changes: keeps the fifty-move base and moves it on a capture or pawn move.
 void note_fifty_move_base(Square from, Square to);

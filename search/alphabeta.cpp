@@ -92,6 +92,22 @@ inline bool is_bare_king_ending(const int16_t* material, const int16_t* pawn_mat
          (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || white_pieces == 0));
 }
 
+// The plies near the root whose nodes test their positions for repetitions.
+inline bool in_repetition_plies(int ply) { return ply <= iteration_depth + 3; }
+
+// Whether a node at `ply`, `half_moves` after the last capture or pawn
+// move, tests its position for repetitions: within those plies, once enough
+// reversible moves have been made for one to repeat.
+inline bool tests_repetitions(int ply, int half_moves) {
+  return in_repetition_plies(ply) && half_moves > 3;
+}
+
+// The half-moves since the last capture or pawn move once `entry` is made.
+inline int half_moves_after(const MoveEntry& entry) {
+  if (resets_fifty_move_count(entry.from, entry.to)) return 0;
+  return last_game_index + 1 - last_irreversible;
+}
+
 // Whether a node scores its position in full rather than by the cheap
 // score: near the root, and below it when the cheap score falls near the
 // window.
@@ -101,13 +117,43 @@ inline bool wants_full_eval(int ply, int depth, int16_t alpha, int16_t beta, int
          (depth < 0 && alpha - 25 < cheap && cheap < beta + 25);
 }
 
+// Whether the move of `entry`, neither castling nor en passant, leaves the
+// king of `side` on `king` attacked, worked out before it is made. Out of
+// check, only a king move or a line through the square left can do that.
+inline bool leaves_king_attacked(Side side, const MoveEntry& entry, Square king, bool checked) {
+  const Side xside = opponent_of[side];
+  if (entry.from == king) return is_attacked_after(entry.to, xside, entry.from, entry.to) != 0;
+  if (checked) return is_attacked_after(king, xside, entry.from, entry.to) != 0;
+  return attacked_through_after(king, xside, entry.from, entry.to) != 0;
+}
+
 // Whether `side`, in check, leaves its king attacked by the move of `entry`;
 // false for castling and en passant, which are made and judged by the
 // child as every other move.
 inline bool evasion_fails(Side side, const MoveEntry& entry, Square king) {
   if (entry.flags & (MF_CASTLE | MF_EN_PASSANT)) return false;
-  const Square target = entry.from == king ? entry.to : king;
-  return is_attacked_after(target, opponent_of[side], entry.from, entry.to) != 0;
+  return leaves_king_attacked(side, entry, king, true);
+}
+
+// The cheap score of the child of a move of `side` that leaves balance `b`,
+// as the child works it out on entering.
+inline int16_t child_cheap_score(Side side, int ply, const MoveBalance& b) {
+  return static_cast<int16_t>(b.material[opponent_of[side]] - ply_positional[ply] -
+                              b.positional_delta - b.material[side]);
+}
+
+// What a child accounted for without its move being made leaves behind, as
+// a visited one would have: it counts as a node, starts from its cheap
+// score with nothing en prise, and the move's traces are as after making
+// and taking it back.
+inline void leave_unvisited_child(Side side, int ply, const MoveEntry& entry, const MoveBalance& b,
+                                  int16_t cheap, bool bare_king) {
+  ++nodes;
+  stalemated_at[ply + 1] = 0;
+  node_score = cheap;
+  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  bare_king_mode = bare_king ? 1 : 0;
+  leave_trace_of_move(side, entry, b);
 }
 
 // What the child of such a move does, without the move being made: it counts
@@ -115,19 +161,13 @@ inline bool evasion_fails(Side side, const MoveEntry& entry, Square king) {
 // one, and finds the king of the side that moved en prise.
 int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta,
                       const MoveEntry& entry) {
-  const Side child_side = opponent_of[side];
-  ++nodes;
-  stalemated_at[ply + 1] = 0;
   const MoveBalance b = balance_after(side, entry);
-  const int16_t cheap = static_cast<int16_t>(b.material[child_side] - ply_positional[ply] -
-                                             b.positional_delta - b.material[side]);
-  node_score = cheap;
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-  bare_king_mode = is_bare_king_ending(b.material, b.pawn_material) ? 1 : 0;
-  if (!bare_king_mode && wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta),
-                                         static_cast<int16_t>(-alpha), cheap))
+  const int16_t cheap = child_cheap_score(side, ply, b);
+  const bool bare_king = is_bare_king_ending(b.material, b.pawn_material);
+  if (!bare_king && wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta),
+                                    static_cast<int16_t>(-alpha), cheap))
     ++eval_count;
-  leave_trace_of_move(side, entry, b);
+  leave_unvisited_child(side, ply, entry, b, cheap, bare_king);
   return static_cast<int16_t>(MATE_BASE - (ply + 1));
 }
 
@@ -141,22 +181,16 @@ bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta
   if (depth > 1 || (entry.flags & (MF_CASTLE | MF_EN_PASSANT | MF_PAWN_SEVENTH))) return false;
   const Square from = entry.from;
   const Square to = entry.to;
-  const bool irreversible = piece_at[from] == PAWN || side_at[to] != NEUTRAL;
-  if (!irreversible && ply + 1 <= iteration_depth + 3 && last_game_index + 1 > last_irreversible + 3)
-    return false;
+  if (tests_repetitions(ply + 1, half_moves_after(entry))) return false;
   const Side xside = opponent_of[side];
   const MoveBalance b = balance_after(side, entry);
-  const int16_t cheap = static_cast<int16_t>(b.material[xside] - ply_positional[ply] -
-                                             b.positional_delta - b.material[side]);
+  const int16_t cheap = child_cheap_score(side, ply, b);
   if (cheap <= -alpha || is_bare_king_ending(b.material, b.pawn_material) ||
       wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
                       cheap))
     return false;
   // In check, a move that fails to answer it was found before.
-  const Square own_king = piece_squares[side][0];
-  if (!checked && (from == own_king ? is_attacked_after(to, xside, from, to)
-                                    : attacked_through_after(own_king, xside, from, to)))
-    return false;
+  if (!checked && leaves_king_attacked(side, entry, piece_squares[side][0], false)) return false;
   const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : piece_at[from];
   if (checks_after(side, from, to, arriving, piece_squares[xside][0])) return false;
   *child_cheap = cheap;
@@ -168,20 +202,9 @@ bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta
 // move being made.
 int16_t standing_child(Side side, int ply, const MoveEntry& entry, int16_t cheap,
                        const MoveBalance& balance) {
-  ++nodes;
-  stalemated_at[ply + 1] = 0;
-  node_score = cheap;
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-  bare_king_mode = 0;
+  leave_unvisited_child(side, ply, entry, balance, cheap, false);
   in_check = 0;
-  leave_trace_of_move(side, entry, balance);
   return cheap;
-}
-
-// The half-moves since the last capture or pawn move once `entry` is made.
-int half_moves_after(const MoveEntry& entry) {
-  if (piece_at[entry.from] == PAWN || side_at[entry.to] != NEUTRAL) return 0;
-  return last_game_index + 1 - last_irreversible;
 }
 
 }  // namespace
@@ -193,7 +216,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   *rep_out = 0;
   stalemated_at[ply] = 0;
 
-  if (ply <= iteration_depth + 3 && last_game_index > last_irreversible + 3) {
+  if (tests_repetitions(ply, last_game_index - last_irreversible)) {
     *rep_out = repetition_count();
     // The root is searched whatever its count: the engine needs a move.
     if (*rep_out >= 2 && ply > 1) {
@@ -329,7 +352,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       UndoInfo undo;
       if (made) {
         // The child tests repetitions only down to this ply.
-        if (ply + 1 <= iteration_depth + 3)
+        if (in_repetition_plies(ply + 1))
           play_move(side, entry, undo);
         else
           play_move_unstamped(side, entry, undo);
