@@ -14,13 +14,16 @@
 //   absent NAME    a file the run must not leave
 //   exit           the expected exit code (0 when not given)
 //   timeout        seconds before the run counts as hung (default 60)
-// Lines before the first section are comments.
+// Lines before the first section are comments. The time column of a
+// thinking line depends on the machine's speed, so it is masked on both
+// sides before standard output is compared.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +100,14 @@ std::vector<Case> all_cases() {
   return cases;
 }
 
+// A thinking line is "DD%  SSSSS TTTT NNNNNNNN   pv", at the start of a line
+// or after the console's prompt; its four time characters become "   t".
+std::string mask_thinking_times(const std::string& text) {
+  static const std::regex time_column(R"((^|\? )([ 0-9]\d[.&+-]  [ -]*-?\d+ )[ \d]{3}\d( +\d+   ))",
+                                      std::regex::multiline);
+  return std::regex_replace(text, time_column, "$1$2   t$3");
+}
+
 class Transcript : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
@@ -135,7 +146,8 @@ TEST_P(Transcript, MatchesByteForByte) {
 
   for (const Section& s : c.sections) {
     if (s.name == "stdout") {
-      EXPECT_EQ(r.out, s.body) << c.path << ": standard output differs";
+      EXPECT_EQ(mask_thinking_times(r.out), mask_thinking_times(s.body))
+          << c.path << ": standard output differs";
     } else if (s.name == "contains" || s.name == "lacks") {
       std::istringstream lines(s.body);
       std::string want;
