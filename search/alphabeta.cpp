@@ -339,6 +339,9 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     if (ply == 1 && i > first) root_time_rule(best, alpha, entry.score);
 
     if (!(entry.flags & MF_FINAL)) {
+      // The child probes the table when it has depth left: its slot is
+      // fetched while this move is judged and made.
+      if (depth > 1 && hash_enabled) prefetch_tt_slot_after(side, entry);
       // In check, most moves fail to answer it: their children are not
       // visited, only accounted for as if they had been.
       const bool refuted = checked && evasion_fails(side, entry, own_king);

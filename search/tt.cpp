@@ -10,6 +10,7 @@
 #include "board/ordering.h"
 #include "board/settings.h"
 #include "board/state.h"
+#include "board/tables.h"
 
 TTEntry* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
@@ -55,6 +56,12 @@ void release_table(void* block, std::size_t mapped) {
   }
 #endif
   std::free(block);
+}
+
+// The hash words leave out the side to move, so each side has its own half.
+std::size_t slot_index(uint32_t key, Side side) {
+  return (key & (tt_slots_per_side - 1)) +
+         (side == BLACK ? static_cast<std::size_t>(tt_slots_per_side) : 0);
 }
 
 }  // namespace
@@ -111,14 +118,16 @@ int32_t tt_permille_used() {
   return static_cast<int32_t>(used * 1000 / sample);
 }
 
-// The hash words leave out the side to move, so each side has its own half.
-TTEntry& tt_slot(Side side) {
-  const std::size_t index = (position_key & (tt_slots_per_side - 1)) +
-                            (side == BLACK ? static_cast<std::size_t>(tt_slots_per_side) : 0);
-  return tt_table[index];
-}
+TTEntry& tt_slot(Side side) { return tt_table[slot_index(position_key, side)]; }
 
 void prefetch_tt_slot(Side side) { __builtin_prefetch(&tt_slot(side)); }
+
+void prefetch_tt_slot_after(Side side, const MoveEntry& m) {
+  const int kind = piece_at[m.from];
+  uint32_t key = position_key ^ zobrist[side][kind][m.from].key ^ zobrist[side][kind][m.to].key;
+  if (side_at[m.to] != NEUTRAL) key ^= zobrist[opponent_of[side]][piece_at[m.to]][m.to].key;
+  __builtin_prefetch(&tt_table[slot_index(key, opponent_of[side])]);
+}
 
 TTStore swap_tt(TTStore store) {
   const TTStore old{tt_table, tt_slots_per_side, tt_generation};

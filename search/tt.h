@@ -56,6 +56,9 @@ TTEntry& tt_slot(Side side);
 // Asks the processor to fetch that slot, which a large table rarely holds
 // in its caches, while the node does other work before it probes.
 void prefetch_tt_slot(Side side);
+// The same for the position after `side` plays `m`, before it is made (the
+// slot of a promotion, a castling or an en passant capture may be missed).
+void prefetch_tt_slot_after(Side side, const MoveEntry& m);
 
 // A table with its generation, for a search that must not touch the game's
 // table (the bench).
