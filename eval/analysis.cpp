@@ -12,6 +12,7 @@
 #include "board/occupancy.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "eval/evalcache.h"
 
 uint16_t attack_map[2][64];
 int16_t piece_material[2];
@@ -418,6 +419,7 @@ void prepare_evaluation() {
   mix_king_tables(king_table[WHITE]);
   mix_king_tables(king_table[BLACK]);
   collect_pawn_targets();
+  clear_eval_cache();
 
   const int wk = white_king_square, bk = black_king_square;
   const bool white_home_king = castled[WHITE] == 0 && king_moves[WHITE] == 0;

@@ -20,6 +20,8 @@ const uint16_t* enemy_map;
 const int16_t* own_pawns_on_file;
 const int16_t* enemy_pawns_on_file;
 int16_t en_prise_count[2];
+int16_t scored_pieces[64];
+int32_t scored_piece_count;
 
 namespace {
 
@@ -402,6 +404,7 @@ template <Side S, int Kind>
     const int16_t v =
         score_kind<S, Kind>(static_cast<Square>(sq), side_to_move, own_en_prise, enemy_en_prise);
     square_score[sq] = v;
+    scored_pieces[scored_piece_count++] = v;
     total += v;
   }
   return total;
@@ -461,6 +464,7 @@ void static_score(Side side, int16_t& out) {
   black_king_square = piece_squares[BLACK][0];
   set_phase_weights();
 
+  scored_piece_count = 0;
   int total[2];
   total[WHITE] = score_side<WHITE>(side);
   total[BLACK] = score_side<BLACK>(side);

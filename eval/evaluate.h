@@ -40,6 +40,10 @@ extern const uint16_t* enemy_map;
 extern const int16_t* own_pawns_on_file;
 extern const int16_t* enemy_pawns_on_file;
 extern int16_t en_prise_count[2];
+// The scores static_score wrote into square_score, in the order it scored
+// the pieces: White's, then Black's, by kind from pawn to king and by square.
+extern int16_t scored_pieces[64];
+extern int32_t scored_piece_count;
 
 // Sets the scoring context for the pieces of side s.
 void set_scoring_context(Side s);

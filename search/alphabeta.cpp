@@ -11,6 +11,7 @@
 #include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/bareking.h"
+#include "eval/evalcache.h"
 #include "eval/evaluate.h"
 #include "search/clock.h"
 #include "search/hooks.h"
@@ -212,6 +213,9 @@ int16_t standing_child(Side side, int ply, const MoveEntry& entry, int16_t cheap
 int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
                    PackedMove* pv_out, int16_t* rep_out) {
   const Side xside = opponent_of[side];
+  // Fetched before it is known whether the node evaluates in full: by the
+  // time it does, the entry is in the cache.
+  prefetch_eval_cache();
   ++nodes;
   *rep_out = 0;
   stalemated_at[ply] = 0;
@@ -245,11 +249,8 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   if (full_eval) {
     ++eval_count;
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
-    compute_attacks(side, attack_map[side]);
-    compute_attacks(xside, attack_map[xside]);
-    checked = attack_map[xside][own_king] > 0;
+    checked = evaluate_fully(side);
     in_check = checked;
-    static_score(side, node_score);
   } else {
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     checked = own_king_attacked(xside, ply, own_king);

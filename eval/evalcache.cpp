@@ -1,0 +1,107 @@
+#include "eval/evalcache.h"
+
+#include <bit>
+#include <cstring>
+
+#include "board/occupancy.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "eval/analysis.h"
+#include "eval/evaluate.h"
+
+namespace {
+
+struct EvalCacheEntry {
+  uint32_t lock;
+  uint32_t key;
+  uint16_t generation;
+  uint8_t context;
+  uint8_t checked;
+  int16_t score;
+  int8_t en_prise[2];
+  // The pieces' scores that the evaluation leaves in square_score, as
+  // scored_pieces holds them: the positional part of the scores after the
+  // moves that follow is updated from them.
+  int16_t piece_scores[32];
+};
+
+EvalCacheEntry eval_cache[EVAL_CACHE_ENTRIES];
+uint16_t eval_generation = 0;
+
+// Besides the pieces' places, the evaluation reads the side to move and
+// whether each king has castled or moved. Bit 0 keeps an unused entry from
+// matching.
+uint8_t context_of(Side side) {
+  return static_cast<uint8_t>(1 | side << 1 | (castled[WHITE] != 0) << 2 |
+                              (castled[BLACK] != 0) << 3 | (king_moves[WHITE] != 0) << 4 |
+                              (king_moves[BLACK] != 0) << 5);
+}
+
+// The phase weights are kept while the material stays the same, so a
+// position whose pawns and pieces differ from those they were computed for
+// at equal material is scored with the old ones: that score is not the
+// position's own and is neither looked up nor kept.
+bool weights_are_its_own() {
+  set_phase_weights();
+  for (int s = 0; s < 2; ++s)
+    if (piece_material[s] != material[s] - pawn_material[s] - 1200) return false;
+  return true;
+}
+
+// Writes the kept scores back to the squares in the order static_score
+// scored them.
+void restore_piece_scores(const EvalCacheEntry& e) {
+  int i = 0;
+  for (int s = WHITE; s <= BLACK; ++s)
+    for (int k = PAWN; k <= KING; ++k)
+      for (uint64_t squares = kind_squares[s][k]; squares != 0; squares &= squares - 1)
+        square_score[std::countr_zero(squares)] = e.piece_scores[i++];
+}
+
+}  // namespace
+
+void prefetch_eval_cache() {
+  const char* p = reinterpret_cast<const char*>(&eval_cache[position_key & (EVAL_CACHE_ENTRIES - 1)]);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + sizeof(EvalCacheEntry) - 1);
+}
+
+void clear_eval_cache() {
+  if (++eval_generation != 0) return;
+  // Once in 65536 searches the generations wrap: the old entries go.
+  for (EvalCacheEntry& e : eval_cache) e = EvalCacheEntry{};
+  eval_generation = 1;
+}
+
+bool evaluate_fully(Side side) {
+  const Side xside = opponent_of[side];
+  const bool cacheable = random_range == 0 && weights_are_its_own();
+  EvalCacheEntry& e = eval_cache[position_key & (EVAL_CACHE_ENTRIES - 1)];
+  const uint8_t context = context_of(side);
+  if (cacheable && e.lock == position_lock && e.key == position_key &&
+      e.generation == eval_generation && e.context == context) {
+    node_score = e.score;
+    en_prise_count[WHITE] = e.en_prise[WHITE];
+    en_prise_count[BLACK] = e.en_prise[BLACK];
+    restore_piece_scores(e);
+    return e.checked != 0;
+  }
+  compute_attacks(side, attack_map[side]);
+  compute_attacks(xside, attack_map[xside]);
+  const bool checked = attack_map[xside][piece_squares[side][0]] > 0;
+  static_score(side, node_score);
+  // A side holds at most sixteen pieces: the test only keeps a board
+  // outside the rules from writing past the entry.
+  if (cacheable && scored_piece_count <= 32) {
+    e.lock = position_lock;
+    e.key = position_key;
+    e.generation = eval_generation;
+    e.context = context;
+    e.checked = checked;
+    e.score = node_score;
+    e.en_prise[WHITE] = static_cast<int8_t>(en_prise_count[WHITE]);
+    e.en_prise[BLACK] = static_cast<int8_t>(en_prise_count[BLACK]);
+    std::memcpy(e.piece_scores, scored_pieces, sizeof e.piece_scores);
+  }
+  return checked;
+}
