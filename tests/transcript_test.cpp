@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,12 +100,38 @@ std::vector<Case> all_cases() {
   return cases;
 }
 
-// A thinking line is "DD%  SSSSS TTTT NNNNNNNN   pv", at the start of a line
-// or after the console's prompt; its four time characters become "   t".
+// A thinking line is printf'd as "%2d%c  %5d %4ld %8ld   " and its moves,
+// at the start of a line or after the console's prompt; its four time
+// characters become "   t".
+bool all_of(const std::string& s, std::size_t from, std::size_t n, const char* allowed) {
+  for (std::size_t i = from; i < from + n; ++i)
+    if (std::strchr(allowed, s[i]) == nullptr || s[i] == '\0') return false;
+  return true;
+}
+
+void mask_time_at(std::string& line, std::size_t p) {
+  if (line.size() < p + 27) return;
+  const bool thinking = all_of(line, p, 1, " 0123456789") && all_of(line, p + 1, 1, "0123456789") &&
+                        all_of(line, p + 2, 1, ".&+-") && line.compare(p + 3, 2, "  ") == 0 &&
+                        all_of(line, p + 5, 4, " -0123456789") && all_of(line, p + 9, 1, "0123456789") &&
+                        line[p + 10] == ' ' && all_of(line, p + 11, 3, " 0123456789") &&
+                        all_of(line, p + 14, 1, "0123456789") && line[p + 15] == ' ' &&
+                        all_of(line, p + 16, 7, " 0123456789") && all_of(line, p + 23, 1, "0123456789") &&
+                        line.compare(p + 24, 3, "   ") == 0;
+  if (thinking) line.replace(p + 11, 4, "   t");
+}
+
 std::string mask_thinking_times(const std::string& text) {
-  static const std::regex time_column(R"((^|\? )([ 0-9]\d[.&+-]  [ -]*-?\d+ )[ \d]{3}\d( +\d+   ))",
-                                      std::regex::multiline);
-  return std::regex_replace(text, time_column, "$1$2   t$3");
+  std::istringstream in(text);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    mask_time_at(line, 0);
+    for (std::size_t q = line.find("? "); q != std::string::npos; q = line.find("? ", q + 1))
+      mask_time_at(line, q + 2);
+    out += line + "\n";
+  }
+  if (!text.empty() && text.back() != '\n') out.pop_back();
+  return out;
 }
 
 class Transcript : public ::testing::TestWithParam<Case> {};
