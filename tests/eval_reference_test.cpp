@@ -10,8 +10,6 @@
 
 #include "board/attack.h"
 #include "board/lines.h"
-#include "board/makemove.h"
-#include "board/movegen.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
@@ -430,22 +428,6 @@ int compare_here() {
   return 1;
 }
 
-int walk(Side side, int ply, int plies_left) {
-  int compared = compare_here();
-  if (plies_left == 0) return compared;
-  generate_moves(ply, side);
-  for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
-    const MoveEntry e = move_list[i];
-    if (piece_at[e.to] == KING) continue;
-    UndoInfo undo;
-    play_move(side, e, undo);
-    SCOPED_TRACE(square_name(e.from) + square_name(e.to));
-    compared += walk(opponent_of[side], ply + 1, plies_left - 1);
-    take_back_move(side, e, undo);
-  }
-  return compared;
-}
-
 TEST(EvalReference, MapsAndScoresAgreeWithTheStraightforwardVersionsAlongWalks) {
   struct Walk {
     const char* fen;
@@ -469,7 +451,7 @@ TEST(EvalReference, MapsAndScoresAgreeWithTheStraightforwardVersionsAlongWalks) 
   for (const Walk& w : walks)
     walk_from(w.fen, [&w](Side side) {
       prepare_evaluation();
-      EXPECT_GT(walk(side, 2, w.plies), 50);
+      EXPECT_GT(walk_positions(side, 2, w.plies, [](Side) { return compare_here(); }), 50);
     });
 }
 

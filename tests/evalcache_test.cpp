@@ -6,9 +6,8 @@
 
 #include <array>
 
-#include "board/makemove.h"
-#include "board/movegen.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "eval/analysis.h"
 #include "eval/evalcache.h"
 #include "eval/evaluate.h"
@@ -69,22 +68,6 @@ int compare_here(Side side) {
   return 1;
 }
 
-int walk(Side side, int ply, int plies_left) {
-  int compared = compare_here(side);
-  if (plies_left == 0) return compared;
-  generate_moves(ply, side);
-  for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
-    const MoveEntry e = move_list[i];
-    if (piece_at[e.to] == KING) continue;
-    UndoInfo undo;
-    play_move(side, e, undo);
-    SCOPED_TRACE(square_name(e.from) + square_name(e.to));
-    compared += walk(opponent_of[side], ply + 1, plies_left - 1);
-    take_back_move(side, e, undo);
-  }
-  return compared;
-}
-
 TEST(EvalCache, AnswersAsTheEvaluationDoesAlongWalks) {
   const char* fens[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -98,7 +81,7 @@ TEST(EvalCache, AnswersAsTheEvaluationDoesAlongWalks) {
   for (const char* fen : fens)
     walk_from(fen, [](Side side) {
       prepare_evaluation();
-      EXPECT_GT(walk(side, 2, 2), 50);
+      EXPECT_GT(walk_positions(side, 2, 2, compare_here), 50);
     });
 }
 

@@ -50,6 +50,22 @@ void walk_from(const char* fen, const std::function<void(Side)>& walk) {
   restore_side_effects(saved);
 }
 
+int walk_positions(Side side, int ply, int plies, const std::function<int(Side)>& at_position) {
+  int sum = at_position(side);
+  if (plies == 0) return sum;
+  generate_moves(ply, side);
+  for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
+    const MoveEntry e = move_list[i];
+    if (piece_at[e.to] == KING) continue;
+    UndoInfo undo;
+    play_move(side, e, undo);
+    SCOPED_TRACE(square_name(e.from) + square_name(e.to));
+    sum += walk_positions(opponent_of[side], ply + 1, plies - 1, at_position);
+    take_back_move(side, e, undo);
+  }
+  return sum;
+}
+
 std::string square_name(int sq) {
   std::string s;
   s += static_cast<char>('a' + sq % 8);

@@ -16,6 +16,10 @@ void load_fen(const char* fen);
 // gets the side to move, and what its moves change besides the board is put
 // back afterwards.
 void walk_from(const char* fen, const std::function<void(Side)>& walk);
+// Every position up to `plies` moves on from the board, `side` to move first
+// at `ply` (moves that take a king left out): the sum of what `at_position`
+// returns at each, with the side to move there.
+int walk_positions(Side side, int ply, int plies, const std::function<int(Side)>& at_position);
 // Text of a square list: "e1 a1 b1".
 std::string square_name(int sq);
 
