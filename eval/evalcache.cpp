@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/occupancy.h"
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
@@ -75,7 +76,8 @@ void clear_eval_cache() {
 
 bool evaluate_fully(Side side) {
   const Side xside = opponent_of[side];
-  const bool cacheable = random_range == 0 && weights_are_its_own();
+  // The hash words are kept up to date only while hashing is on.
+  const bool cacheable = hash_enabled && random_range == 0 && weights_are_its_own();
   EvalCacheEntry& e = eval_cache[position_key & (EVAL_CACHE_ENTRIES - 1)];
   const uint8_t context = context_of(side);
   if (cacheable && e.lock == position_lock && e.key == position_key &&

@@ -20,5 +20,6 @@ void prefetch_eval_cache();
 // pieces en prise into en_prise_count, as static_score does after both
 // attack maps are built; returns whether `side` is in check. A position
 // kept from earlier in the search is answered from the cache (then the
-// attack maps are not built); while the evaluation is randomised, none is.
+// attack maps are not built); while the evaluation is randomised or hashing
+// is off, none is.
 bool evaluate_fully(Side side);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/analysis.h"
@@ -145,16 +146,26 @@ TEST(EvalCache, ANewSearchForgetsTheLastOnesEntries) {
   EXPECT_NE(attack_map[WHITE][0], 0x7777);
 }
 
-TEST(EvalCache, ARandomisedEvaluationIsNeverKept) {
-  fresh_engine();
-  load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-  prepare_evaluation();
-  random_range = 6;
-  evaluated_fully(BLACK);
-  for (auto& map : attack_map) map[0] = 0x7777;
-  evaluated_fully(BLACK);
-  random_range = 0;
-  EXPECT_NE(attack_map[WHITE][0], 0x7777);
+// A randomised score is not the position's own, and without hashing the
+// hash words do not follow the moves.
+TEST(EvalCache, NothingIsKeptWhileTheEvaluationIsRandomisedOrHashingIsOff) {
+  struct Setting {
+    int16_t* value;
+    int16_t during;
+    int16_t after;
+  };
+  const Setting settings[] = {{&random_range, 6, 0}, {&hash_enabled, 0, 1}};
+  for (const Setting& s : settings) {
+    fresh_engine();
+    load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    prepare_evaluation();
+    *s.value = s.during;
+    evaluated_fully(BLACK);
+    for (auto& map : attack_map) map[0] = 0x7777;
+    evaluated_fully(BLACK);
+    *s.value = s.after;
+    EXPECT_NE(attack_map[WHITE][0], 0x7777);
+  }
 }
 
 }  // namespace
