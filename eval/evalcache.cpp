@@ -26,6 +26,8 @@ struct EvalCacheEntry {
   int16_t piece_scores[32];
 };
 
+static_assert(sizeof(EvalCacheEntry) == 80, "the cache takes 640 KB, as the README says");
+
 EvalCacheEntry eval_cache[EVAL_CACHE_ENTRIES];
 uint16_t eval_generation = 0;
 
