@@ -103,7 +103,7 @@ std::vector<Case> all_cases() {
 // A thinking line is printf'd as "%2d%c  %5d %4ld %8ld   " and its moves,
 // at the start of a line or after the console's prompt; its four time
 // characters become "   t".
-bool all_of(const std::string& s, std::size_t from, std::size_t n, const char* allowed) {
+bool chars_among(const std::string& s, std::size_t from, std::size_t n, const char* allowed) {
   for (std::size_t i = from; i < from + n; ++i)
     if (std::strchr(allowed, s[i]) == nullptr || s[i] == '\0') return false;
   return true;
@@ -111,12 +111,12 @@ bool all_of(const std::string& s, std::size_t from, std::size_t n, const char* a
 
 void mask_time_at(std::string& line, std::size_t p) {
   if (line.size() < p + 27) return;
-  const bool thinking = all_of(line, p, 1, " 0123456789") && all_of(line, p + 1, 1, "0123456789") &&
-                        all_of(line, p + 2, 1, ".&+-") && line.compare(p + 3, 2, "  ") == 0 &&
-                        all_of(line, p + 5, 4, " -0123456789") && all_of(line, p + 9, 1, "0123456789") &&
-                        line[p + 10] == ' ' && all_of(line, p + 11, 3, " 0123456789") &&
-                        all_of(line, p + 14, 1, "0123456789") && line[p + 15] == ' ' &&
-                        all_of(line, p + 16, 7, " 0123456789") && all_of(line, p + 23, 1, "0123456789") &&
+  const bool thinking = chars_among(line, p, 1, " 0123456789") && chars_among(line, p + 1, 1, "0123456789") &&
+                        chars_among(line, p + 2, 1, ".&+-") && line.compare(p + 3, 2, "  ") == 0 &&
+                        chars_among(line, p + 5, 4, " -0123456789") && chars_among(line, p + 9, 1, "0123456789") &&
+                        line[p + 10] == ' ' && chars_among(line, p + 11, 3, " 0123456789") &&
+                        chars_among(line, p + 14, 1, "0123456789") && line[p + 15] == ' ' &&
+                        chars_among(line, p + 16, 7, " 0123456789") && chars_among(line, p + 23, 1, "0123456789") &&
                         line.compare(p + 24, 3, "   ") == 0;
   if (thinking) line.replace(p + 11, 4, "   t");
 }
