@@ -9,6 +9,10 @@
 
 constexpr int16_t opponent_of[3] = {1, 0, 2};
 constexpr int16_t piece_value[8] = {0, 100, 350, 355, 550, 1100, 1200, 0};
+// A side's material without its king and its pawns.
+constexpr int pieces_value(int material, int pawn_material) {
+  return material - pawn_material - piece_value[KING];
+}
 
 constexpr std::array<int16_t, 64> make_to_0x88() {
   std::array<int16_t, 64> t{};

@@ -245,7 +245,7 @@ void set_phase_weights() {
   material_at_weights[WHITE] = material[WHITE];
   material_at_weights[BLACK] = material[BLACK];
   for (int s = 0; s < 2; ++s)
-    piece_material[s] = static_cast<int16_t>(material[s] - pawn_material[s] - 1200);
+    piece_material[s] = static_cast<int16_t>(pieces_value(material[s], pawn_material[s]));
   // Both sides together can exceed 16 bits with many promoted queens.
   const int m = piece_material[WHITE] + piece_material[BLACK];
   const int phase = m > 6600 ? 0 : m < 1400 ? 10 : (6600 - m) / 520;

@@ -47,7 +47,7 @@ uint8_t context_of(Side side) {
 bool weights_are_its_own() {
   set_phase_weights();
   for (int s = 0; s < 2; ++s)
-    if (piece_material[s] != material[s] - pawn_material[s] - 1200) return false;
+    if (piece_material[s] != pieces_value(material[s], pawn_material[s])) return false;
   return true;
 }
 
