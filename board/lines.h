@@ -72,6 +72,65 @@ inline int first_piece_on_line(int sq, int d, uint64_t occupancy) {
   return rising_line(d) ? __builtin_ctzll(hits) : 63 - __builtin_clzll(hits);
 }
 
+// The squares a slider on `from` reaches along line direction d, up to and
+// including the first occupied square. A bit at the far end of the scan
+// stands for the edge: the line beyond it is empty.
+template <int D>
+[[gnu::always_inline]] inline uint64_t ray_reach(int from, uint64_t all) {
+  const uint64_t line = move_tables.line_mask[from][D];
+  const uint64_t hits = line & all;
+  const int stop = rising_line(D) ? __builtin_ctzll(hits | square_bit(63))
+                                  : 63 - __builtin_clzll(hits | square_bit(0));
+  return line & ~move_tables.line_mask[stop][D];
+}
+
+// The lines through a square that hold one square of each rank they cross,
+// the square itself left out: its file and its two diagonals.
+struct CrossLines {
+  uint64_t file, diagonal, anti_diagonal;
+};
+
+constexpr std::array<CrossLines, 64> make_cross_lines() {
+  std::array<CrossLines, 64> t{};
+  for (int sq = 0; sq < 64; ++sq) {
+    const auto& m = move_tables.line_mask[sq];
+    t[sq] = {m[1] | m[3], m[5] | m[7], m[4] | m[6]};
+  }
+  return t;
+}
+inline constexpr std::array<CrossLines, 64> cross_lines = make_cross_lines();
+
+// Both ways along such a line at once, each up to and including the first
+// occupied square. Taking the slider's bit from the line's pieces borrows
+// through the empty squares above it and clears the first piece there; on
+// the board with its ranks reversed (the bytes swapped) the same happens
+// below it. The squares that changed are the reach.
+[[gnu::always_inline]] inline uint64_t both_ways(uint64_t line, uint64_t all, uint64_t from_bit) {
+  const uint64_t pieces = all & line;
+  const uint64_t up = pieces - from_bit;
+  const uint64_t down = __builtin_bswap64(__builtin_bswap64(pieces) - __builtin_bswap64(from_bit));
+  return (up ^ down) & line;
+}
+
+[[gnu::always_inline]] inline uint64_t bishop_reach(int from, uint64_t all) {
+  const CrossLines& c = cross_lines[from];
+  const uint64_t bit = square_bit(from);
+  return both_ways(c.diagonal, all, bit) | both_ways(c.anti_diagonal, all, bit);
+}
+
+[[gnu::always_inline]] inline uint64_t rook_reach(int from, uint64_t all) {
+  return both_ways(cross_lines[from].file, all, square_bit(from)) | ray_reach<0>(from, all) |
+         ray_reach<2>(from, all);
+}
+
+// The reach of a bishop, rook or queen of kind Kind.
+template <int Kind>
+[[gnu::always_inline]] inline uint64_t slider_reach(int from, uint64_t all) {
+  if constexpr (Kind == BISHOP) return bishop_reach(from, all);
+  if constexpr (Kind == ROOK) return rook_reach(from, all);
+  return bishop_reach(from, all) | rook_reach(from, all);
+}
+
 // The king steps between every two squares (square = rank * 8 + file).
 using KingSteps = std::array<std::array<int8_t, 64>, 64>;
 constexpr KingSteps make_king_steps() {

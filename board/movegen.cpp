@@ -267,12 +267,15 @@ inline void append_jump_captures(MoveEntry*& out, int from, const SquareRun& r, 
     if (side_at[r.sq[i]] == xside) append_capture(out, from, r.sq[i], kind);
 }
 
-inline void append_line_captures(MoveEntry*& out, int from, int kind, Side xside,
-                                 uint64_t all_pieces) {
-  for (int d = LINE_FIRST[kind]; d <= LINE_LAST[kind]; ++d) {
-    if ((move_tables.line_mask[from][d] & occupied[xside]) == 0) continue;
-    const int t = first_piece_on_line(from, d, all_pieces);
-    if (side_at[t] == xside) append_capture(out, from, t, kind);
+// Each line holds at most one capture, of the first piece on it: the
+// captures are written line by line, in the order of the lines.
+template <int Kind>
+inline void append_line_captures(MoveEntry*& out, int from, Side xside, uint64_t all_pieces) {
+  const uint64_t targets = slider_reach<Kind>(from, all_pieces) & occupied[xside];
+  if (targets == 0) return;
+  for (int d = LINE_FIRST[Kind]; d <= LINE_LAST[Kind]; ++d) {
+    const uint64_t hit = move_tables.line_mask[from][d] & targets;
+    if (hit != 0) append_capture(out, from, __builtin_ctzll(hit), Kind);
   }
 }
 
@@ -343,9 +346,9 @@ void generate_captures(int ply, Side side, Side xside) {
         append_jump_captures(out, square, move_tables.king[square], move_tables.king_mask[square],
                              KING, xside);
         break;
-      case BISHOP:
-      case ROOK:
-      case QUEEN: append_line_captures(out, square, k, xside, all_pieces); break;
+      case BISHOP: append_line_captures<BISHOP>(out, square, xside, all_pieces); break;
+      case ROOK: append_line_captures<ROOK>(out, square, xside, all_pieces); break;
+      case QUEEN: append_line_captures<QUEEN>(out, square, xside, all_pieces); break;
       default: break;
     }
   }

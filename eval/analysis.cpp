@@ -96,57 +96,6 @@ constexpr int16_t king_late_table[64] = {
 
 namespace {
 
-// The squares a slider on `from` reaches along line direction d, up to and
-// including the first occupied square. A bit at the far end of the scan
-// stands for the edge: the line beyond it is empty.
-template <int D>
-[[gnu::always_inline]] inline uint64_t ray_reach(int from, uint64_t all) {
-  const uint64_t line = move_tables.line_mask[from][D];
-  const uint64_t hits = line & all;
-  const int stop = rising_line(D) ? std::countr_zero(hits | square_bit(63))
-                                  : 63 - std::countl_zero(hits | square_bit(0));
-  return line & ~move_tables.line_mask[stop][D];
-}
-
-// The lines through a square that hold one square of each rank they cross,
-// the square itself left out: its file and its two diagonals.
-struct CrossLines {
-  uint64_t file, diagonal, anti_diagonal;
-};
-
-constexpr std::array<CrossLines, 64> make_cross_lines() {
-  std::array<CrossLines, 64> t{};
-  for (int sq = 0; sq < 64; ++sq) {
-    const auto& m = move_tables.line_mask[sq];
-    t[sq] = {m[1] | m[3], m[5] | m[7], m[4] | m[6]};
-  }
-  return t;
-}
-constexpr std::array<CrossLines, 64> cross_lines = make_cross_lines();
-
-// Both ways along such a line at once, each up to and including the first
-// occupied square. Taking the slider's bit from the line's pieces borrows
-// through the empty squares above it and clears the first piece there; on
-// the board with its ranks reversed (the bytes swapped) the same happens
-// below it. The squares that changed are the reach.
-[[gnu::always_inline]] inline uint64_t both_ways(uint64_t line, uint64_t all, uint64_t from_bit) {
-  const uint64_t pieces = all & line;
-  const uint64_t up = pieces - from_bit;
-  const uint64_t down = __builtin_bswap64(__builtin_bswap64(pieces) - __builtin_bswap64(from_bit));
-  return (up ^ down) & line;
-}
-
-[[gnu::always_inline]] inline uint64_t bishop_reach(int from, uint64_t all) {
-  const CrossLines& c = cross_lines[from];
-  const uint64_t bit = square_bit(from);
-  return both_ways(c.diagonal, all, bit) | both_ways(c.anti_diagonal, all, bit);
-}
-
-[[gnu::always_inline]] inline uint64_t rook_reach(int from, uint64_t all) {
-  return both_ways(cross_lines[from].file, all, square_bit(from)) | ray_reach<0>(from, all) |
-         ray_reach<2>(from, all);
-}
-
 // Per-square attacker counts as five bit planes (bit i of every square's
 // count in plane i), so that adding a piece's reach is a few word
 // operations with no branch.
@@ -264,9 +213,9 @@ void compute_attacks(Side side, uint16_t map[64]) {
   counts.add(right);
   reach[PAWN] = left | right;
   add_each(counts, reach[KNIGHT], kinds[KNIGHT], [](int from) { return move_tables.knight_mask[from]; });
-  add_each(counts, reach[BISHOP], kinds[BISHOP], [all](int from) { return bishop_reach(from, all); });
-  add_each(counts, reach[ROOK], kinds[ROOK], [all](int from) { return rook_reach(from, all); });
-  add_each(counts, reach[QUEEN], kinds[QUEEN], [all](int from) { return bishop_reach(from, all) | rook_reach(from, all); });
+  add_each(counts, reach[BISHOP], kinds[BISHOP], [all](int from) { return slider_reach<BISHOP>(from, all); });
+  add_each(counts, reach[ROOK], kinds[ROOK], [all](int from) { return slider_reach<ROOK>(from, all); });
+  add_each(counts, reach[QUEEN], kinds[QUEEN], [all](int from) { return slider_reach<QUEEN>(from, all); });
   add_each(counts, reach[KING], kinds[KING], [](int from) { return move_tables.king_mask[from]; });
 
   const BytePlanes count_planes{counts.bit[0], counts.bit[1], counts.bit[2], counts.bit[3],
