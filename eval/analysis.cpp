@@ -15,6 +15,7 @@
 #include "eval/evalcache.h"
 
 uint16_t attack_map[2][64];
+uint64_t attack_reach[2][8];
 int16_t piece_material[2];
 int16_t material_at_weights[2];
 int16_t game_phase;
@@ -221,6 +222,7 @@ void compute_attacks(Side side, uint16_t map[64]) {
   const BytePlanes count_planes{counts.bit[0], counts.bit[1], counts.bit[2], counts.bit[3],
                                 counts.bit[4], 0, 0, 0};
   write_map(count_planes, class_planes(reach), map);
+  for (int kind = PAWN; kind <= KING; ++kind) attack_reach[side][kind] = reach[kind];
 }
 
 void set_phase_weights() {

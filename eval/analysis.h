@@ -9,6 +9,9 @@
 constexpr uint16_t attack_bits[8] = {0, 0x4000, 0x2800, 0x1800, 0x0400, 0x0200, 0x0100, 0};
 
 extern uint16_t attack_map[2][64];
+// By side and kind, the squares the side's pieces of that kind attack, as
+// compute_attacks last built that side's map.
+extern uint64_t attack_reach[2][8];
 extern int16_t piece_material[2];
 extern int16_t material_at_weights[2];
 extern int16_t game_phase;

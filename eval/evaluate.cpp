@@ -240,28 +240,21 @@ void king_danger_of(Square king_sq, int16_t& score) {
   // A square on the king's lines or a knight's jump away that an enemy
   // slider or knight reaches: threatening when the king's side does not
   // cover it or the enemy has more than one piece on it, else a small loss.
-  auto weigh = [&](int t, uint16_t bits) {
-    if ((e[t] & bits) == 0 || side_at[t] == E) return;
+  // The lines run up to and including their first piece.
+  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  const uint64_t* reach = attack_reach[E];
+  uint64_t watched = 0;
+  if (bishop_total[E] != 0 || queen_total[E] != 0)
+    watched |= slider_reach<BISHOP>(king_sq, all) & (reach[BISHOP] | reach[QUEEN]);
+  if (rook_total[E] != 0 || queen_total[E] != 0)
+    watched |= slider_reach<ROOK>(king_sq, all) & (reach[ROOK] | reach[QUEEN]);
+  if (knight_total[E] != 0) watched |= move_tables.knight_mask[king_sq] & reach[KNIGHT];
+  for (watched &= ~occupied[E]; watched != 0; watched &= watched - 1) {
+    const int t = std::countr_zero(watched);
     if (o[t] == 0 || (e[t] & 0xFF) > 1)
       ++threatened;
     else
       s -= 3;
-  };
-  auto lines = [&](int first, int last, uint16_t bits) {
-    for (int d = first; d <= last; ++d) {
-      const SquareRun& line = move_tables.line[king_sq][d];
-      for (int i = 0; i < line.count; ++i) {
-        const int t = line.sq[i];
-        weigh(t, bits);
-        if (side_at[t] != NEUTRAL) break;
-      }
-    }
-  };
-  if (bishop_total[E] != 0 || queen_total[E] != 0) lines(4, 7, 0x1000 | 0x0200);
-  if (rook_total[E] != 0 || queen_total[E] != 0) lines(0, 3, 0x0400 | 0x0200);
-  if (knight_total[E] != 0) {
-    const SquareRun& jumps = move_tables.knight[king_sq];
-    for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
   }
   s += king_attack_penalty[clamp_index(threatened, 15)] * w / 16;
 
