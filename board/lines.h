@@ -104,7 +104,7 @@ inline constexpr std::array<CrossLines, 64> cross_lines = make_cross_lines();
 // occupied square. Taking the slider's bit from the line's pieces borrows
 // through the empty squares above it and clears the first piece there; on
 // the board with its ranks reversed (the bytes swapped) the same happens
-// below it. The squares that changed are the reach.
+// below it. The squares where the two results differ are the reach.
 [[gnu::always_inline]] inline uint64_t both_ways(uint64_t line, uint64_t all, uint64_t from_bit) {
   const uint64_t pieces = all & line;
   const uint64_t up = pieces - from_bit;
@@ -118,6 +118,8 @@ inline constexpr std::array<CrossLines, 64> cross_lines = make_cross_lines();
   return both_ways(c.diagonal, all, bit) | both_ways(c.anti_diagonal, all, bit);
 }
 
+// A rank has all its squares in one byte, which the swap leaves in place:
+// its two ways are scanned one at a time.
 [[gnu::always_inline]] inline uint64_t rook_reach(int from, uint64_t all) {
   return both_ways(cross_lines[from].file, all, square_bit(from)) | ray_reach<0>(from, all) |
          ray_reach<2>(from, all);
