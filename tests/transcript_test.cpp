@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,23 +101,27 @@ std::vector<Case> all_cases() {
 
 // A thinking line is printf'd as "%2d%c  %5d %4ld %8ld   " and its moves,
 // at the start of a line or after the console's prompt; its four time
-// characters become "   t".
-bool chars_among(const std::string& s, std::size_t from, std::size_t n, const char* allowed) {
-  for (std::size_t i = from; i < from + n; ++i)
-    if (std::strchr(allowed, s[i]) == nullptr || s[i] == '\0') return false;
-  return true;
+// characters become "   t". THINKING_LAYOUT spells those 27 characters by
+// class: d a digit, s a space or digit, n a space, digit or minus sign, k
+// the iteration's mark; a space stands for itself.
+constexpr char THINKING_LAYOUT[] = "sdk  nnnnd sssd sssssssd   ";
+
+bool fits_layout(char c, char cls) {
+  switch (cls) {
+    case 'd': return c >= '0' && c <= '9';
+    case 's': return c == ' ' || (c >= '0' && c <= '9');
+    case 'n': return c == ' ' || c == '-' || (c >= '0' && c <= '9');
+    case 'k': return c == '.' || c == '&' || c == '+' || c == '-';
+    default: return c == cls;
+  }
 }
 
 void mask_time_at(std::string& line, std::size_t p) {
-  if (line.size() < p + 27) return;
-  const bool thinking = chars_among(line, p, 1, " 0123456789") && chars_among(line, p + 1, 1, "0123456789") &&
-                        chars_among(line, p + 2, 1, ".&+-") && line.compare(p + 3, 2, "  ") == 0 &&
-                        chars_among(line, p + 5, 4, " -0123456789") && chars_among(line, p + 9, 1, "0123456789") &&
-                        line[p + 10] == ' ' && chars_among(line, p + 11, 3, " 0123456789") &&
-                        chars_among(line, p + 14, 1, "0123456789") && line[p + 15] == ' ' &&
-                        chars_among(line, p + 16, 7, " 0123456789") && chars_among(line, p + 23, 1, "0123456789") &&
-                        line.compare(p + 24, 3, "   ") == 0;
-  if (thinking) line.replace(p + 11, 4, "   t");
+  constexpr std::size_t width = sizeof THINKING_LAYOUT - 1;
+  if (line.size() < p + width) return;
+  for (std::size_t i = 0; i < width; ++i)
+    if (!fits_layout(line[p + i], THINKING_LAYOUT[i])) return;
+  line.replace(p + 11, 4, "   t");
 }
 
 std::string mask_thinking_times(const std::string& text) {
