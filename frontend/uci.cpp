@@ -413,8 +413,9 @@ void uci_loop() {
 }
 
 void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
-  // An iteration cut short by the clock or by "stop" has no line to report.
-  if (stop_search && marker == '.') return;
+  // A line with no move to show would tell the GUI nothing about its depth.
+  const int shown = pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
+  if (shown == 0) return;
   const int64_t ms = now_ms() - go_start_ms;
   const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;
   std::printf("info depth %d ", iteration_depth);
@@ -423,8 +424,7 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   if (marker == '-') std::printf(" upperbound");
   std::printf(" nodes %ld nps %lld time %lld hashfull %d", static_cast<long>(nodes), nps,
               static_cast<long long>(ms), tt_permille_used());
-  const int shown = pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
-  if (shown > 0) std::printf(" pv");
+  std::printf(" pv");
   LineText line = start_line_text();
   for (int i = 1; i <= shown; ++i) {
     line_move_to_text(line, pv[i]);

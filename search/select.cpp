@@ -194,7 +194,9 @@ void iterate(Side side) {
     root_score = move_list[0].score;
     if (!stop_search)
       for (int i = ply_start[1] + 1; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
-    report_thinking_line(root_score, root_pv, '.');
+    // Only a finished iteration is reported as one: a stopped one has no
+    // line of its depth, and its new best moves have had lines of their own.
+    if (!stop_search) report_thinking_line(root_score, root_pv, '.');
     copy_pv_to_hints();
 
     const int16_t second = second_root_score();

@@ -130,7 +130,7 @@ struct LineCase {
   const char* printed;
 };
 
-TEST(ThinkingLine, EndsAtAMateAndAtTheFirstIllegalMove) {
+TEST(ThinkingLine, EndsAtAMateAndAtTheFirstIllegalMoveAndNeedsOneMove) {
   const LineCase cases[] = {
       // The reply after a mate was the mated side's first, illegal, move.
       {"6k1/5ppp/8/8/8/8/8/3R2K1 w - - 0 1", "d1d8 h7h6", "d1d8 "},
@@ -152,7 +152,10 @@ TEST(ThinkingLine, EndsAtAMateAndAtTheFirstIllegalMove) {
     elapsed = 0;
     nodes = 24;
     const uint32_t lock = position_lock;
-    const std::string want = std::string(" 2.   9998    0       24   ") + c.printed + "\n";
+    // A line with no move to show is not printed at all: a GUI would show
+    // it as the depth's line.
+    const std::string want =
+        *c.printed ? std::string(" 2.   9998    0       24   ") + c.printed + "\n" : "";
     EXPECT_EQ(thinking_line(9998, c.line, '.'), want) << c.fen;
     EXPECT_EQ(position_lock, lock);
     EXPECT_EQ(last_game_index, -1);

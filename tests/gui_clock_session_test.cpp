@@ -77,11 +77,13 @@ TEST(GuiClock, FixedTimePerMoveIsAHardLimit) {
       ASSERT_GE(t.ms, 0) << s.out;
       EXPECT_LT(t.ms, seconds * 1000) << "st " << seconds << "\n" << s.out;
       if (seconds == 1) {
-        // Only the limit stops this search: the move comes after 850 ms,
-        // which the thinking line shows in centiseconds.
+        // Only the limit stops this search: the move comes after 850 ms.
+        // The iteration it stops has no line; the last finished one ended
+        // well after the first tenth of a second, which the thinking line
+        // shows in centiseconds.
         EXPECT_GE(t.ms, 700) << t.last_thinking;
-        EXPECT_GE(t.centis, 70) << t.last_thinking;
-        EXPECT_LE(t.centis, 100) << t.last_thinking;
+        EXPECT_GE(t.centis, 10) << t.last_thinking;
+        EXPECT_LE(t.centis * 10, t.ms + 20) << t.last_thinking;
       }
     }
     send(s, "quit");
