@@ -25,7 +25,6 @@
 #include "frontend/moveentry.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
-#include "gamefile/listing.h"
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"
@@ -425,7 +424,7 @@ bool run_command(const char* word, const char* line) {
     reset_game();
     gui_clocks_told = false;
   } else if (is("list")) {
-    write_game_listing();
+    write_listing_file();
   } else if (is("hash")) {
     toggle(hash_enabled);
     // Moves made while hashing was off did not update the hash words.

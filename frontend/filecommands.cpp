@@ -6,6 +6,8 @@
 #include "board/settings.h"
 #include "frontend/display.h"
 #include "frontend/input.h"
+#include "frontend/uci.h"
+#include "gamefile/listing.h"
 #include "gamefile/savefile.h"
 #include "search/select.h"
 
@@ -48,20 +50,43 @@ bool ask_file_name(char* name, std::size_t cap) {
   return true;
 }
 
+// A file that could not be used is named, at the console as it is, to a GUI
+// as its protocol lets an engine tell the user. Under xboard the prompt
+// before it left its line open: the message starts a line of its own.
+void report_file_problem(const char* what, const char* name, bool after_prompt) {
+  if (uci_mode)
+    std::printf("info string %s%s\n", what, name);
+  else if (xboard_mode)
+    std::printf("%stellusererror %s%s\n", after_prompt ? "\n" : "", what, name);
+  else
+    std::printf("%s%s\n", what, name);
+}
+
 }  // namespace
 
 void write_save_file() {
   char name[NAME_MAX_LENGTH + 2];
-  if (!ask_file_name(name, sizeof name)) return;
-  save_game_to(name);
+  if (!ask_file_name(name, sizeof name))
+    report_file_problem("File name too long", "", true);
+  else if (!save_game_to(name))
+    report_file_problem("Cannot write ", name, true);
 }
 
 void read_save_file() {
   char name[NAME_MAX_LENGTH + 2];
   // The board is redrawn whatever became of the file; a file that was not
   // read leaves the game exactly as it was.
-  if (ask_file_name(name, sizeof name) && load_game_from(name) < 0 && !xboard_mode)
-    std::printf("Invalid game file: %s\n", name);
+  if (!ask_file_name(name, sizeof name)) {
+    report_file_problem("File name too long", "", true);
+  } else {
+    const int loaded = load_game_from(name);
+    if (loaded == 0) report_file_problem("Cannot read ", name, true);
+    if (loaded < 0) report_file_problem("Invalid game file: ", name, true);
+  }
   iteration_depth = 0;
   show_board();
+}
+
+void write_listing_file() {
+  if (!write_game_listing()) report_file_problem("Cannot write ", LISTING_NAME, false);
 }

@@ -12,10 +12,10 @@
 #include "board/state.h"
 #include "book/book.h"
 #include "frontend/commands.h"
+#include "frontend/filecommands.h"
 #include "frontend/game.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
-#include "gamefile/listing.h"
 #include "search/clock.h"
 #include "search/select.h"
 #include "search/tt.h"
@@ -120,7 +120,7 @@ void main_loop() {
 
 void exit_step() {
   free_tt();
-  write_game_listing();
+  write_listing_file();
 }
 
 int program_main(int argc, char** argv) {

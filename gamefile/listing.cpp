@@ -6,9 +6,9 @@
 #include "board/notation.h"
 #include "board/state.h"
 
-void write_game_listing() {
+bool write_game_listing() {
   std::FILE* file = std::fopen(LISTING_NAME, "w");
-  if (!file) return;
+  if (!file) return false;
   std::fprintf(file, "\n");
   std::fprintf(file, "       score  depth  nodes  time         ");
   std::fprintf(file, "       score  depth  nodes  time\n");
@@ -20,5 +20,6 @@ void write_game_listing() {
                  static_cast<long>(e.nodes), e.time);
   }
   std::fprintf(file, "\n\n");
-  std::fclose(file);
+  const bool ok = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && ok;
 }

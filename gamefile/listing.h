@@ -3,4 +3,6 @@
 
 constexpr const char* LISTING_NAME = "chess.lst";
 
-void write_game_listing();
+// Writes the listing of the game so far; false when the file could not be
+// written whole.
+bool write_game_listing();

@@ -9,6 +9,7 @@
 //   contains       lines that must each appear somewhere in the output
 //   lacks          lines that must appear nowhere in the output
 //   given NAME     a file placed in the directory before the run
+//   folder NAME    a folder made in the directory before the run
 //   copy PATH      a project file (relative to the source tree) copied in
 //   file NAME      the exact content of a file the run must leave ("noeol" as above)
 //   absent NAME    a file the run must not leave
@@ -159,6 +160,8 @@ TEST_P(Transcript, MatchesByteForByte) {
     } else if (s.name == "given") {
       std::ofstream f(dir / s.argument, std::ios::binary);
       f << s.body;
+    } else if (s.name == "folder") {
+      fs::create_directory(dir / s.argument);
     } else if (s.name == "copy") {
       const fs::path src = fs::path(VELDRANE_SOURCE_DIR) / s.argument;
       fs::copy_file(src, dir / src.filename());
