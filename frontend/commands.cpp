@@ -261,10 +261,17 @@ void memory_command(const char* line) {
               xboard_mode ? "tellusererror " : "", megabytes, tt_megabytes());
 }
 
+// "ping N" is answered "pong N" with N as it was sent, whatever it is, so
+// that a GUI finds the answer to each of its pings; a bare "ping" gets a
+// bare "pong", since its sender waits for an answer all the same.
 void ping_command(const char* line) {
   const char* p = rest_of_line(line);
-  long number = 0;
-  if (scan_long(p, number)) std::printf("pong %ld\n", number);
+  int n = static_cast<int>(std::strlen(p));
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n')) --n;
+  if (n == 0)
+    std::printf("pong\n");
+  else
+    std::printf("pong %.*s\n", n, p);
 }
 
 // Analyze mode: whether the position still needs (more) analysis, and the
