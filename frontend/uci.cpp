@@ -1,6 +1,7 @@
 #include "frontend/uci.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,31 @@ void print_id() {
   std::printf("uciok\n");
 }
 
+// The Hash option's value: a whole number of megabytes within the range
+// the option offers; false for anything else.
+bool read_megabytes(const char* value, int32_t& megabytes) {
+  if (*value == 0) return false;
+  for (const char* c = value; *c; ++c)
+    if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+  errno = 0;
+  const long long v = std::strtoll(value, nullptr, 10);
+  if (errno == ERANGE || v < TT_MIN_MEGABYTES || v > TT_MAX_MEGABYTES) return false;
+  megabytes = static_cast<int32_t>(v);
+  return true;
+}
+
+void hash_option(const char* value) {
+  int32_t megabytes = 0;
+  if (!read_megabytes(value, megabytes)) {
+    std::printf("info string Hash takes a number of megabytes from %d to %d, not \"%s\"; it keeps %d MB\n",
+                TT_MIN_MEGABYTES, TT_MAX_MEGABYTES, value, tt_megabytes());
+    return;
+  }
+  if (!resize_tt(megabytes))
+    std::printf("info string not enough memory for a %d MB hash table; it keeps %d MB\n", megabytes,
+                tt_megabytes());
+}
+
 // "setoption name NAME [value VALUE]"; names are read without regard to case.
 void setoption_command(const char* p) {
   char word[WORD_SIZE], name[WORD_SIZE] = "", value[WORD_SIZE] = "";
@@ -112,12 +138,7 @@ void setoption_command(const char* p) {
     append_word(target, WORD_SIZE, word);
   }
   if (same_name(name, "Hash")) {
-    char* end = nullptr;
-    const long megabytes = std::strtol(value, &end, 10);
-    if (end == value) return;
-    if (!resize_tt(megabytes < INT32_MAX ? static_cast<int32_t>(megabytes) : INT32_MAX))
-      std::printf("info string not enough memory for a %ld MB hash table; it keeps %d MB\n",
-                  megabytes, tt_megabytes());
+    hash_option(value);
   } else if (same_name(name, "OwnBook")) {
     own_book = same_name(value, "true");
     if (!own_book) book_off();
@@ -182,6 +203,9 @@ struct GoLimits {
   long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
   long long movetime = 0, depth = 0, nodes = 0, mate = 0;
   bool infinite = false, ponder = false;
+  // A depth, node count, move time or mate of 0 was given: no search at all
+  // fits it, and the GUI waits for a move.
+  bool at_once = false;
 };
 
 GoLimits read_go(const char* p) {
@@ -199,7 +223,9 @@ GoLimits read_go(const char* p) {
                         : std::strcmp(word, "mate") == 0      ? &g.mate
                                                               : nullptr;
     if (number) {
-      read_count(p, *number);
+      const bool limit = number == &g.movetime || number == &g.depth || number == &g.nodes ||
+                         number == &g.mate;
+      if (read_count(p, *number) && limit && *number == 0) g.at_once = true;
     } else if (std::strcmp(word, "infinite") == 0) {
       g.infinite = true;
     } else if (std::strcmp(word, "ponder") == 0) {
@@ -289,13 +315,17 @@ void go_command(const char* p) {
   searched_side = side_on_move();
   computer_side = searched_side;
   player_side = opponent_of[searched_side];
-  max_depth = g.depth > 0 ? depth_within_limits(g.depth)
-              : g.mate > 0 ? depth_within_limits(2 * g.mate + 1)
-                           : 29;
+  // A zero limit is answered at once with the move of the first iteration,
+  // which always completes.
+  max_depth = g.at_once      ? 1
+              : g.depth > 0  ? depth_within_limits(g.depth)
+              : g.mate > 0   ? depth_within_limits(2 * g.mate + 1)
+                             : 29;
   node_limit = static_cast<int32_t>(g.nodes);
   const int32_t limit_ms = set_go_time(g, searched_side);
   // Without a clock, a depth or a node count the search lasts until "stop".
-  const bool until_stop = g.infinite || (!timed(g) && g.depth == 0 && g.nodes == 0 && g.mate == 0);
+  const bool until_stop =
+      g.infinite || (!g.at_once && !timed(g) && g.depth == 0 && g.nodes == 0 && g.mate == 0);
   pondering = g.ponder;
   ponder_move_limit_ms = limit_ms;
   const bool unlimited = until_stop || pondering || !timed(g);
