@@ -21,7 +21,6 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
-#include "search/snapshot.h"
 #include "search/tt.h"
 
 int16_t uci_mode;
@@ -163,16 +162,37 @@ void start_position() {
   if (!own_book) book_off();
 }
 
-// "position startpos|fen FEN [moves M...]": a refused position or move is
-// reported and the position stays the last good one.
+// Why there is no position to search, after a "position" line that set none
+// up; empty while there is one. A move of the last good position would be
+// illegal in the one the GUI meant.
+char no_position_reason[WORD_SIZE * 2] = "";
+
+void refuse_position(const char* reason, const char* detail) {
+  std::snprintf(no_position_reason, sizeof no_position_reason, "%s%s", reason, detail);
+  std::printf("info string no position until the next good one: %s\n", no_position_reason);
+}
+
+// The moves from `p` on, as the line gave them, after the first of them was
+// refused: the position stands after the moves before it.
+void report_moves_not_played(const char* p, const char* refused) {
+  while (is_blank(*p)) ++p;
+  int n = static_cast<int>(std::strlen(p));
+  while (n > 0 && is_blank(p[n - 1])) --n;
+  std::printf("info string illegal move %s; not played: %.*s\n", refused, n, p);
+}
+
+// "position startpos|fen FEN [moves M...]". The moves before the first
+// illegal one stand; a refused FEN leaves no position at all.
 void position_command(const char* p) {
-  static PositionSnapshot last_good;
-  save_position(last_good);
   char word[WORD_SIZE];
-  if (!next_word(p, word, sizeof word)) return;
+  if (!next_word(p, word, sizeof word) ||
+      (std::strcmp(word, "startpos") != 0 && std::strcmp(word, "fen") != 0)) {
+    refuse_position("position needs startpos or fen", "");
+    return;
+  }
   if (std::strcmp(word, "startpos") == 0) {
     start_position();
-  } else if (std::strcmp(word, "fen") == 0) {
+  } else {
     char fen[WORD_SIZE] = "";
     const char* rest = p;
     while (next_word(p, word, sizeof word) && std::strcmp(word, "moves") != 0) {
@@ -181,18 +201,15 @@ void position_command(const char* p) {
     }
     p = rest;
     if (!set_position_from_fen(fen)) {
-      std::printf("info string illegal position, kept the last one: %s\n", fen);
+      refuse_position("illegal position ", fen);
       return;
     }
-  } else {
-    std::printf("info string position needs startpos or fen\n");
-    return;
   }
+  no_position_reason[0] = 0;
   if (!next_word(p, word, sizeof word) || std::strcmp(word, "moves") != 0) return;
-  while (next_word(p, word, sizeof word)) {
+  for (const char* at = p; next_word(p, word, sizeof word); at = p) {
     if (play_coordinate_move(word)) continue;
-    std::printf("info string illegal move %s, kept the last position\n", word);
-    restore_position(last_good);
+    report_moves_not_played(at, word);
     return;
   }
 }
@@ -311,6 +328,11 @@ void wait_for_stop(char* after, std::size_t cap) {
 }
 
 void go_command(const char* p) {
+  if (no_position_reason[0]) {
+    std::printf("info string no position to search: %s\n", no_position_reason);
+    print_bestmove(0, 0);
+    return;
+  }
   const GoLimits g = read_go(p);
   searched_side = side_on_move();
   computer_side = searched_side;
@@ -411,6 +433,7 @@ void uci_command(const char* line) {
     setoption_command(p);
   } else if (std::strcmp(word, "ucinewgame") == 0) {
     start_position();
+    no_position_reason[0] = 0;
     clear_tt();
   } else if (std::strcmp(word, "position") == 0) {
     position_command(p);

@@ -33,6 +33,8 @@ class Uci : public ::testing::Test {
     resize_tt(TT_DEFAULT_MEGABYTES);
     book_off();
   }
+
+ public:
   // What the command prints.
   static std::string run(const char* line) {
     testing::internal::CaptureStdout();
@@ -88,24 +90,81 @@ TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
   EXPECT_EQ(side_on_move(), BLACK);
 }
 
-TEST_F(Uci, ARefusedPositionLeavesTheLastGoodOne) {
-  run("position startpos moves e2e4 e7e5");
-  auto before = std::make_unique<PositionSnapshot>();
-  save_position(*before);
+// The position a line leaves, to compare with another's.
+std::unique_ptr<PositionSnapshot> position_after(const char* line) {
+  Uci::run(line);
+  auto snapshot = std::make_unique<PositionSnapshot>();
+  save_position(*snapshot);
+  return snapshot;
+}
+
+// The same pieces, rights and moves played; what the move generation and
+// the game record hold past the last move played does not count.
+bool same_game(const PositionSnapshot& a, const PositionSnapshot& b) {
+  bool same = std::memcmp(a.piece_at, b.piece_at, sizeof a.piece_at) == 0 &&
+              std::memcmp(a.side_at, b.side_at, sizeof a.side_at) == 0 &&
+              a.position_lock == b.position_lock && a.ep_square == b.ep_square &&
+              std::memcmp(a.castled, b.castled, sizeof a.castled) == 0 &&
+              std::memcmp(a.king_moves, b.king_moves, sizeof a.king_moves) == 0 &&
+              std::memcmp(a.corner_moves, b.corner_moves, sizeof a.corner_moves) == 0 &&
+              a.last_game_index == b.last_game_index && a.last_irreversible == b.last_irreversible;
+  for (int i = 0; same && i <= a.last_game_index; ++i)
+    same = a.game_record[i].move == b.game_record[i].move;
+  return same;
+}
+
+// The moves before the first illegal one stand: the GUI's game is that far
+// the same as the engine's.
+TEST_F(Uci, AnIllegalMoveLeavesThePositionBeforeIt) {
+  struct Case {
+    const char* line;
+    const char* played;
+  };
+  const Case cases[] = {
+      {"position startpos moves e2e4 e7e5 e1e3 g8f6", "position startpos moves e2e4 e7e5"},
+      {"position startpos moves e2e4 e7e5 0000", "position startpos moves e2e4 e7e5"},
+      {"position startpos moves d2d4 e7e5 e1g1", "position startpos moves d2d4 e7e5"},
+      {"position startpos moves e2e5", "position startpos"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7 g1g3",
+       "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7"},
+  };
+  for (const Case& c : cases) {
+    const auto want = position_after(c.played);
+    const std::string out = run(c.line);
+    EXPECT_EQ(out.rfind("info string illegal move ", 0), 0u) << c.line << ": " << out;
+    auto got = std::make_unique<PositionSnapshot>();
+    save_position(*got);
+    EXPECT_TRUE(same_game(*want, *got)) << c.line;
+  }
+}
+
+// After a refused FEN the engine has no position: a move of the last good
+// one would be illegal in the GUI's. "go" says why and plays nothing until
+// a good "position" or "ucinewgame".
+TEST_F(Uci, ARefusedPositionLeavesNoneUntilTheNextGoodOne) {
   const char* refused[] = {
       "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
       "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
-      "position startpos moves e2e4 e7e5 e1e3",
-      "position startpos moves e2e4 e7e5 0000",
-      "position startpos moves d2d4 e7e5 e1g1",
+      "position fen 4k3/8/8/8/8/8/8/4KK2 w - - 0 1 moves e1d1",
       "position banana",
+      "position",
   };
   for (const char* line : refused) {
-    const std::string out = run(line);
-    EXPECT_EQ(out.rfind("info string ", 0), 0u) << line << ": " << out;
-    auto after = std::make_unique<PositionSnapshot>();
-    save_position(*after);
-    EXPECT_EQ(std::memcmp(before.get(), after.get(), sizeof *before), 0) << line;
+    for (const char* good : {"position startpos moves e2e4", "ucinewgame"}) {
+      run("position startpos");
+      const std::string out = run(line);
+      EXPECT_EQ(out.rfind("info string no position until the next good one: ", 0), 0u)
+          << line << ": " << out;
+      const std::string reason = out.substr(out.find(": ") == std::string::npos ? 0 : out.find(": ") + 2);
+      EXPECT_EQ(run("go depth 1"), "info string no position to search: " + reason + "bestmove 0000\n")
+          << line;
+      EXPECT_EQ(run("go infinite"), "info string no position to search: " + reason + "bestmove 0000\n")
+          << line;
+      run(good);
+      const std::string answer = run("go depth 1");
+      EXPECT_EQ(answer.find("no position"), std::string::npos) << line << ", " << good << ": " << answer;
+      EXPECT_EQ(answer.find("bestmove 0000"), std::string::npos) << line << ", " << good << ": " << answer;
+    }
   }
 }
 
