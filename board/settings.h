@@ -10,6 +10,9 @@
 // Set by "quit"/"exit", by an interrupt at the prompt, at the end of input
 // and by move selection; the interrupt handlers write it.
 extern volatile std::sig_atomic_t quit_requested;
+// Set by SIGTERM and by a write to a closed output: the program ends as
+// after "quit", and nothing clears it (a new game clears quit_requested).
+extern volatile std::sig_atomic_t termination_requested;
 extern volatile std::sig_atomic_t engine_plays_both;
 extern int16_t game_over;
 // Set once "xboard" (or "uci") has been read: no console output, and every

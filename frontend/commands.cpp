@@ -536,7 +536,7 @@ bool run_command(const char* word, const char* line) {
 }
 
 void command_interpreter() {
-  quit_requested = 0;
+  quit_requested = termination_requested;
   // The engine's turn ended without its move: that side is still to move,
   // and in force mode the next move entered is for the side to move.
   if (search_abandoned) {

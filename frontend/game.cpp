@@ -16,7 +16,7 @@
 #include "search/select.h"
 
 void reset_game() {
-  quit_requested = 0;
+  quit_requested = termination_requested;
   force_mode = 0;
   engine_plays_both = 0;
   reverse_view = 0;

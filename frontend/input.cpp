@@ -28,13 +28,14 @@ std::size_t examined_start = 0;
 std::size_t buffered() { return tail - head; }
 
 // Waits until input can be read; false when an interrupt ended the wait.
-// The console interrupt is held back from the test of quit_requested until
-// the wait has begun, which lets it in: an interrupt that comes just before
-// the wait still ends it instead of being lost.
+// The console interrupt and SIGTERM are held back from the test of
+// quit_requested until the wait has begun, which lets them in: one that
+// comes just before the wait still ends it instead of being lost.
 bool wait_for_input() {
   sigset_t held, before;
   sigemptyset(&held);
   sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
   sigprocmask(SIG_BLOCK, &held, &before);
   int ready = -1;
   if (!quit_requested) {

@@ -78,6 +78,31 @@ void interrupt_search(int) {
   arm_interrupt(interrupt_quit);
 }
 
+// SIGTERM, or SIGPIPE from a write to an output that nobody reads any more
+// (the GUI has gone): the program ends as after "quit", with its listing.
+// A search stops at its next look at the flag; a blocked read ends.
+void terminate_on_signal(int) {
+  termination_requested = 1;
+  quit_requested = 1;
+  stop_search = 1;
+  engine_plays_both = 0;
+}
+
+void arm_termination() {
+  struct sigaction action {};
+  action.sa_handler = terminate_on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: the signal ends a blocked read
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGPIPE, &action, nullptr);
+  // A parent may have left them blocked.
+  sigset_t both;
+  sigemptyset(&both);
+  sigaddset(&both, SIGTERM);
+  sigaddset(&both, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &both, nullptr);
+}
+
 void print_console_line(const char* text) {
   if (!xboard_mode) std::printf("%s\n", text);
 }
@@ -85,6 +110,7 @@ void print_console_line(const char* text) {
 void start_up() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   arm_interrupt(ignore_interrupt);
+  arm_termination();
   std::printf("\n");
   std::printf("Veldrane %s\n", ENGINE_VERSION);
   std::printf("\n");

@@ -14,3 +14,6 @@ void interrupt_quit(int sig);
 void interrupt_search(int sig);
 // Installs a handler for the console interrupt, without restarting reads.
 void arm_interrupt(void (*handler)(int));
+// SIGTERM and SIGPIPE (a closed output) end the program as "quit" does.
+void terminate_on_signal(int sig);
+void arm_termination();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "search/alphabeta.h"
 #include "search/hooks.h"
@@ -104,6 +105,9 @@ void update_elapsed(bool restart) { read_clock(restart); }
 void check_clock() {
   read_clock(false);
   if (node_limit > 0 && nodes >= node_limit && iteration_depth > 1) stop_search = 1;
+  // The signal that asked for the end may have come before this search
+  // began, when the flag it set was cleared.
+  if (termination_requested && iteration_depth > 1) stop_search = 1;
   check_input();
 }
 

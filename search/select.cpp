@@ -246,7 +246,8 @@ int16_t choose_move(Side side, int mode) {
   if (mode == 2) return 0;
   // A line such as "force" or "result" ended the turn during the search:
   // the game goes on without this move (the interpreter clears the flag).
-  if (search_abandoned) {
+  // The program ending meanwhile plays nothing either, as after "quit".
+  if (search_abandoned || termination_requested) {
     iteration_depth = 0;
     return 0;
   }
