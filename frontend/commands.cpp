@@ -266,8 +266,8 @@ void memory_command(const char* line) {
 // bare "pong", since its sender waits for an answer all the same.
 void ping_command(const char* line) {
   const char* p = rest_of_line(line);
-  int n = static_cast<int>(std::strlen(p));
-  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n')) --n;
+  int n = static_cast<int>(std::strcspn(p, "\r\n"));
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t')) --n;
   if (n == 0)
     std::printf("pong\n");
   else

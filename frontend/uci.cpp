@@ -115,8 +115,9 @@ bool read_megabytes(const char* value, int32_t& megabytes) {
 void hash_option(const char* value) {
   int32_t megabytes = 0;
   if (!read_megabytes(value, megabytes)) {
-    std::printf("info string Hash takes a number of megabytes from %d to %d, not \"%s\"; it keeps %d MB\n",
-                TT_MIN_MEGABYTES, TT_MAX_MEGABYTES, value, tt_megabytes());
+    std::printf(
+        "info string Hash takes a number of megabytes from %d to %d, not \"%s\"; it keeps %d MB\n",
+        TT_MIN_MEGABYTES, TT_MAX_MEGABYTES, value, tt_megabytes());
     return;
   }
   if (!resize_tt(megabytes))
@@ -467,7 +468,8 @@ void uci_loop() {
 
 void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   // A line with no move to show would tell the GUI nothing about its depth.
-  const int shown = pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
+  const int shown =
+      pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
   if (shown == 0) return;
   const int64_t ms = now_ms() - go_start_ms;
   const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;

@@ -45,7 +45,8 @@ TEST(StoppedIteration, XboardMoveNowLeavesNoLineWithoutMoves) {
   const std::size_t moved = wait_for_line(s, "move ", eight);
   ASSERT_NE(moved, std::string::npos) << s.out;
   for (const std::string& line : thinking_lines(s.out, 0, moved))
-    EXPECT_FALSE(moves_of(line).empty()) << "a line without its moves: \"" << line << "\"\n" << s.out;
+    EXPECT_FALSE(moves_of(line).empty())
+        << "a line without its moves: \"" << line << "\"\n" << s.out;
   send(s, "quit");
   EXPECT_EQ(wait_exit(s), 0);
   finish(s);

@@ -76,7 +76,8 @@ int wait_exit_unread(Session& s) {
   const auto closed = std::chrono::steady_clock::now();
   int status = 0;
   pid_t ended = 0;
-  while ((ended = waitpid(s.pid, &status, WNOHANG)) == 0 && ms_since(closed) < DEADLINE_SECONDS * 1000)
+  while ((ended = waitpid(s.pid, &status, WNOHANG)) == 0 &&
+         ms_since(closed) < DEADLINE_SECONDS * 1000)
     usleep(10000);
   if (ended != s.pid) return -1;
   s.pid = -1;

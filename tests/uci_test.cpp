@@ -119,19 +119,23 @@ TEST_F(Uci, AnIllegalMoveLeavesThePositionBeforeIt) {
   struct Case {
     const char* line;
     const char* played;
+    const char* report;
   };
   const Case cases[] = {
-      {"position startpos moves e2e4 e7e5 e1e3 g8f6", "position startpos moves e2e4 e7e5"},
-      {"position startpos moves e2e4 e7e5 0000", "position startpos moves e2e4 e7e5"},
-      {"position startpos moves d2d4 e7e5 e1g1", "position startpos moves d2d4 e7e5"},
-      {"position startpos moves e2e5", "position startpos"},
+      {"position startpos moves e2e4 e7e5 e1e3 g8f6", "position startpos moves e2e4 e7e5",
+       "illegal move e1e3; not played: e1e3 g8f6"},
+      {"position startpos moves e2e4 e7e5 0000", "position startpos moves e2e4 e7e5",
+       "illegal move 0000; not played: 0000"},
+      {"position startpos moves d2d4 e7e5 e1g1  a7a6 \n", "position startpos moves d2d4 e7e5",
+       "illegal move e1g1; not played: e1g1  a7a6"},
+      {"position startpos moves e2e5", "position startpos", "illegal move e2e5; not played: e2e5"},
       {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7 g1g3",
-       "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7"},
+       "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7",
+       "illegal move g1g3; not played: g1g3"},
   };
   for (const Case& c : cases) {
     const auto want = position_after(c.played);
-    const std::string out = run(c.line);
-    EXPECT_EQ(out.rfind("info string illegal move ", 0), 0u) << c.line << ": " << out;
+    EXPECT_EQ(run(c.line), std::string("info string ") + c.report + "\n") << c.line;
     auto got = std::make_unique<PositionSnapshot>();
     save_position(*got);
     EXPECT_TRUE(same_game(*want, *got)) << c.line;
@@ -155,15 +159,16 @@ TEST_F(Uci, ARefusedPositionLeavesNoneUntilTheNextGoodOne) {
       const std::string out = run(line);
       EXPECT_EQ(out.rfind("info string no position until the next good one: ", 0), 0u)
           << line << ": " << out;
-      const std::string reason = out.substr(out.find(": ") == std::string::npos ? 0 : out.find(": ") + 2);
-      EXPECT_EQ(run("go depth 1"), "info string no position to search: " + reason + "bestmove 0000\n")
-          << line;
-      EXPECT_EQ(run("go infinite"), "info string no position to search: " + reason + "bestmove 0000\n")
-          << line;
+      const std::size_t colon = out.find(": ");
+      const std::string reason = colon == std::string::npos ? out : out.substr(colon + 2);
+      const std::string refusal =
+          "info string no position to search: " + reason + "bestmove 0000\n";
+      EXPECT_EQ(run("go depth 1"), refusal) << line;
+      EXPECT_EQ(run("go infinite"), refusal) << line;
       run(good);
       const std::string answer = run("go depth 1");
       EXPECT_EQ(answer.find("no position"), std::string::npos) << line << ", " << good << ": " << answer;
-      EXPECT_EQ(answer.find("bestmove 0000"), std::string::npos) << line << ", " << good << ": " << answer;
+      EXPECT_EQ(answer.find("bestmove 0000"), std::string::npos) << line << ", " << good;
     }
   }
 }
