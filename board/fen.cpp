@@ -134,6 +134,7 @@ int set_board_from_fen(const char* fen) {
   corner_moves[2] = rights[3] ? 0 : 1;
   corner_moves[3] = rights[2] ? 0 : 1;
   ep_square = checked_ep_square(ep_field, to_move);
+  record_start_ep = ep_square;
   stamp_start_position(to_move);
   return 1;
 }

@@ -134,7 +134,6 @@ void ponder_before_input() {
   packed_to_text(hint_move);
   char guess[sizeof move_text];
   std::memcpy(guess, move_text, sizeof guess);
-  const int16_t saved_ep = ep_square;
   if (parse_user_move(guess, 1, nullptr)) {
     search_purpose = SEARCH_PONDER;
     choose_move(computer_side, 2);
@@ -144,7 +143,6 @@ void ponder_before_input() {
     if (iteration_depth > 0) --iteration_depth;
   }
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
-  ep_square = saved_ep;
 }
 
 // The GUI's last "time" and "otim" values (centiseconds). xboard sends

@@ -83,6 +83,7 @@ void board_editor() {
   if (!king_on(60, BLACK)) king_moves[BLACK] = 10;
   // The side to move stays the one that was to move before the edit.
   record_start_side = to_move;
+  record_start_ep = -1;
   // Whatever stands on the corners now has not moved in this game.
   for (int16_t& n : corner_moves) n = 0;
   last_game_index = -1;
