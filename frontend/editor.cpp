@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "board/attack.h"
 #include "board/history.h"
 #include "board/notation.h"
 #include "board/position_check.h"
@@ -69,9 +68,7 @@ void board_editor() {
   bool playable = position_is_playable();
   if (playable) {
     rebuild_board_state();
-    // The side that is not to move cannot stand in check: its king would
-    // be taken.
-    playable = !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
+    playable = may_be_side_to_move(to_move);
   }
   if (!playable) {
     restore_position(before_edit);
