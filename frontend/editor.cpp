@@ -86,6 +86,7 @@ void board_editor() {
   last_game_index = -1;
   last_irreversible = -1;
   iteration_depth = 0;
+  start_live_game();
   rebuild_board_state();
   stamp_start_position(to_move);
   // Book lines start from the initial position, and the game record that

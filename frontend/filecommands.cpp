@@ -5,6 +5,7 @@
 
 #include "board/settings.h"
 #include "frontend/display.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
 #include "gamefile/savefile.h"
 #include "search/select.h"
@@ -60,8 +61,11 @@ void read_save_file() {
   char name[NAME_MAX_LENGTH + 2];
   // The board is redrawn whatever became of the file; a file that was not
   // read leaves the game exactly as it was.
-  if (ask_file_name(name, sizeof name) && load_game_from(name) < 0 && !xboard_mode)
-    std::printf("Invalid game file: %s\n", name);
+  if (ask_file_name(name, sizeof name)) {
+    const int loaded = load_game_from(name);
+    if (loaded > 0) start_live_game();
+    if (loaded < 0 && !xboard_mode) std::printf("Invalid game file: %s\n", name);
+  }
   iteration_depth = 0;
   show_board();
 }
