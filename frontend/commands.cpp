@@ -598,6 +598,7 @@ void command_interpreter() {
     if (moved && played != hint_move) {
       iteration_depth = 0;
       ponder_credit = 0;
+      hint_move = 0;  // a reply to a move not made
     }
     const bool leave = run_command(word, line);
     if (analyze_mode) {

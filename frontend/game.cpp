@@ -21,6 +21,7 @@ void reset_game() {
   engine_plays_both = 0;
   reverse_view = 0;
   game_over = 0;
+  hint_move = 0;
   beep_enabled = 1;
   easy_mode = 1;
   hash_enabled = 1;
