@@ -413,6 +413,19 @@ TEST(UndoLastMove, RestoresEveryKindOfMove) {
   }
 }
 
+// Each move taken back leaves the en-passant square of the position it
+// returns to: the one the move before it made, or none.
+TEST(UndoLastMove, GivesBackTheEnPassantSquareOfThePositionItLeaves) {
+  setup("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
+  play_line({"e2e4", "d4e3", "e1d1"});
+  undo_last_move();
+  EXPECT_EQ(ep_square, -1);  // after d4e3 en passant
+  undo_last_move();
+  EXPECT_EQ(ep_square, square_at("e3"));  // after e2e4: Black may take again
+  undo_last_move();
+  EXPECT_EQ(ep_square, -1);
+}
+
 TEST(UndoLastMove, KingMoveAndClock) {
   setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   time_control_mode = 1;
