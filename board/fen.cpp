@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "board/attack.h"
 #include "board/history.h"
 #include "board/notation.h"
 #include "board/position_check.h"
@@ -110,7 +109,7 @@ int set_board_from_fen(const char* fen) {
   ok = ok && position_is_playable();
   if (ok) {
     rebuild_board_state();
-    ok = !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
+    ok = may_be_side_to_move(to_move);
   }
   if (!ok) {
     restore_board(*before);
@@ -134,6 +133,7 @@ int set_board_from_fen(const char* fen) {
   corner_moves[2] = rights[3] ? 0 : 1;
   corner_moves[3] = rights[2] ? 0 : 1;
   ep_square = checked_ep_square(ep_field, to_move);
+  record_start_ep = ep_square;
   stamp_start_position(to_move);
   return 1;
 }

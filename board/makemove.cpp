@@ -123,6 +123,7 @@ template <bool Stamped>
   GameRecordEntry& rec = game_record[last_game_index];
   rec.move = pack_entry(entry);
   rec.flags = entry.flags;
+  undo.ep_square = ep_square;
   ep_square = -1;
   last_to = static_cast<int16_t>(to);
   positional_delta = 0;
@@ -229,7 +230,7 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   const Side xside = opponent_of[side];
   restore_fifty_move_base();
   --last_game_index;
-  ep_square = -1;
+  ep_square = undo.ep_square;
 
   if (entry.flags & MF_CASTLE) {
     put_back_castled(side, from, to);
@@ -280,9 +281,11 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   if (mover == KING) --king_moves[side];
   if (moved & CORNER_SQUARES) count_corner_moves(from, to, -1);
 
-  // The board rebuilt after an en-passant capture hashes itself again.
+  // The board rebuilt after an en-passant capture hashes itself again, and
+  // forgets the en-passant square.
   if (entry.flags & MF_EN_PASSANT) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::restore, xside);
+    ep_square = undo.ep_square;
   } else {
     position_key = undo.key;
     position_lock = undo.lock;
@@ -376,7 +379,18 @@ Side take_back_game_move() {
   restore_fifty_move_base();
   --last_game_index;
   rebuild_board_state();
+  ep_square = en_passant_square_of_record();
   return mover;
+}
+
+int16_t en_passant_square_of_record() {
+  if (last_game_index < 0) return record_start_ep;
+  if (last_game_index >= GAME_RECORD_SIZE) return -1;
+  const PackedMove m = game_record[last_game_index].move;
+  const int from = move_from(m), to = move_to(m);
+  // The pawn that made the step still stands where it arrived.
+  if (piece_at[to] != PAWN || (to - from != 16 && from - to != 16)) return -1;
+  return static_cast<int16_t>((from + to) / 2);
 }
 
 int infer_record_flags() {

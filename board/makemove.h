@@ -12,6 +12,9 @@ struct UndoInfo {
   PieceKind mover;  // the kind that moved, a pawn for a promotion
   int16_t from_score;
   int16_t to_score;
+  // The en-passant square before the move, which taking it back restores:
+  // the side to move keeps its chance after a move tried and taken back.
+  int16_t ep_square;
   // The hash words before the move: taking it back restores them instead
   // of hashing the pieces out again.
   uint32_t key;
@@ -83,8 +86,9 @@ inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
 // What play_move and take_back_move together leave changed, for a move
 // that is accounted for without being made (neither castling nor en
 // passant; `balance` from balance_after): a captured piece goes last in its
-// list, a queen promotion stays noted, and the move's own traces (the
-// en-passant square, last_to, positional_delta) are as after taking it back.
+// list, a queen promotion stays noted, and the move's own traces (last_to,
+// positional_delta) are as after taking it back; the en-passant square, which
+// a take-back restores, stays as it is.
 // The record entry and position stamp past the end, which only the move's
 // own search would read, are left alone.
 inline void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance) {
@@ -99,7 +103,6 @@ inline void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBal
     list_index[to] = list_index[entry.from];  // unread while the square is empty
   }
   if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) queen_total[side] = 1;
-  ep_square = -1;
   last_to = static_cast<int16_t>(to);
   positional_delta = balance.positional_delta;
 }
@@ -112,8 +115,14 @@ void undo_castling(Side side, Square king_from, Square king_to);
 // recognised from the board and the record; a promotion by
 // recorded_promotion, so a queen whose entry is marked RF_FLAGS_UNKNOWN goes
 // back as a queen. Returns the side whose move it was, or NEUTRAL when
-// there was nothing to take back.
+// there was nothing to take back. The en-passant square becomes the one of
+// the position it leaves (en_passant_square_of_record).
 Side take_back_game_move();
+
+// The en-passant square of the position at the end of the game record: the
+// square a double pawn step of its last move passed over, or with an empty
+// record record_start_ep; -1 when there is none.
+int16_t en_passant_square_of_record();
 
 // Marks a game-record entry whose generation flags are not known (a game
 // read from a file). Move flags never use this bit.

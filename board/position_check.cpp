@@ -1,6 +1,8 @@
 #include "board/position_check.h"
 
+#include "board/attack.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "board/types.h"
 
 int position_is_playable() {
@@ -24,4 +26,8 @@ int position_is_playable() {
   for (int s = 0; s < 2; ++s)
     if (kings[s] != 1 || others[s] > 15) return 0;
   return 1;
+}
+
+bool may_be_side_to_move(Side to_move) {
+  return !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
 }

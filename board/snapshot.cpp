@@ -31,6 +31,7 @@ void save_board(BoardSnapshot& s) {
   s.computer_side = computer_side;
   s.side_to_move = side_to_move;
   s.record_start_side = record_start_side;
+  s.record_start_ep = record_start_ep;
 }
 
 void restore_board(const BoardSnapshot& s) {
@@ -57,5 +58,6 @@ void restore_board(const BoardSnapshot& s) {
   computer_side = s.computer_side;
   side_to_move = s.side_to_move;
   record_start_side = s.record_start_side;
+  record_start_ep = s.record_start_ep;
   recompute_occupied();
 }

@@ -15,7 +15,7 @@ struct BoardSnapshot {
   GameRecordEntry game_record[GAME_RECORD_SIZE];
   PositionStamp position_history[GAME_RECORD_SIZE + 1];
   int16_t last_game_index, last_irreversible;
-  int16_t player_side, computer_side, side_to_move, record_start_side;
+  int16_t player_side, computer_side, side_to_move, record_start_side, record_start_ep;
 };
 
 void save_board(BoardSnapshot& s);

@@ -48,6 +48,7 @@ int16_t player_side = WHITE;
 int16_t computer_side = BLACK;
 int16_t side_to_move = WHITE;
 int16_t record_start_side = WHITE;
+int16_t record_start_ep = -1;
 
 Side side_on_move() {
   if (last_game_index < 0) return record_start_side;
@@ -125,6 +126,7 @@ void reset_board() {
   computer_side = BLACK;
   player_side = WHITE;
   record_start_side = WHITE;
+  record_start_ep = -1;
   for (int r = 0; r < 8; ++r)
     for (int f = 0; f < 8; ++f) {
       const int sq = r * 8 + f;

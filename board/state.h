@@ -71,6 +71,10 @@ extern int16_t side_to_move;
 // The side to move before the first move of the game record: White in a new
 // game, the set-up side after a FEN record or the editor.
 extern int16_t record_start_side;
+// The en-passant square before the first move of the game record: the one
+// a FEN record gives, -1 in a new game, after the editor and for a loaded
+// game (a save file does not keep it).
+extern int16_t record_start_ep;
 
 // The side to move on the board, from the game record: the opponent of the
 // side that made the last recorded move, or record_start_side when the

@@ -72,7 +72,7 @@ void announce_move() {
     const long t = elapsed_centis;
     std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", t / 6000, (t % 6000) / 100, t % 100);
     show_board();
-    if (moved || !is_draw(verdict)) std::printf("My move is: %s\n\n", move_text);
+    if (moved || (!is_draw(verdict) && !engine_resigned)) std::printf("My move is: %s\n\n", move_text);
     if (beep_enabled) std::printf("%c", 7);
   }
   const int16_t s = best.score;
@@ -81,7 +81,7 @@ void announce_move() {
   if (is_draw(verdict)) {
     if (xboard_mode && moved) std::printf("move %s\n", move_text);
     claim_draw(verdict);
-  } else if (mated || s < -1500) {
+  } else if (mated || engine_resigned) {
     std::printf("resign\n");
     force_mode = 1;
     return;

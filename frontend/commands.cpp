@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/perft.h"
+#include "board/position_check.h"
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -133,7 +135,6 @@ void ponder_before_input() {
   packed_to_text(hint_move);
   char guess[sizeof move_text];
   std::memcpy(guess, move_text, sizeof guess);
-  const int16_t saved_ep = ep_square;
   if (parse_user_move(guess, 1, nullptr)) {
     search_purpose = SEARCH_PONDER;
     choose_move(computer_side, 2);
@@ -143,7 +144,6 @@ void ponder_before_input() {
     if (iteration_depth > 0) --iteration_depth;
   }
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
-  ep_square = saved_ep;
 }
 
 // The GUI's last "time" and "otim" values (centiseconds). xboard sends
@@ -310,6 +310,28 @@ void give_user_side_to_move() {
   computer_side = opponent_of[player_side];
 }
 
+// "white" or "black" from a GUI in force mode: the named side is to move
+// and the user's, the engine's is the other. Before the record's first move
+// this sets the side to move on the board, which must leave the other side
+// out of check, as a set-up position must; false, with nothing changed,
+// when it does not.
+bool name_side_to_move(Side named) {
+  if (last_game_index < 0 && named != record_start_side) {
+    if (!may_be_side_to_move(named)) {
+      report_illegal_position();
+      return false;
+    }
+    record_start_side = named;
+    // The square belonged to a double step of the side now to move.
+    ep_square = record_start_ep = -1;
+    stamp_start_position(named);
+    hint_move = 0;
+  }
+  player_side = named;
+  computer_side = opponent_of[named];
+  return true;
+}
+
 // What tells whether a line changed the position or the side to move.
 struct PositionMark {
   uint32_t key, lock;
@@ -472,9 +494,7 @@ bool run_command(const char* word, const char* line) {
       // before an edited position with Black to move, and "white" or
       // "black" before "go". The engine stays in force mode; "go" then
       // gives it that side.
-      player_side = named;
-      computer_side = opponent_of[named];
-      if (last_game_index < 0) record_start_side = named;
+      if (!name_side_to_move(named)) return false;
     } else {
       computer_side = named;
       player_side = opponent_of[named];
@@ -584,6 +604,7 @@ void command_interpreter() {
     if (moved && played != hint_move) {
       iteration_depth = 0;
       ponder_credit = 0;
+      hint_move = 0;  // a reply to a move not made
     }
     const bool leave = run_command(word, line);
     if (analyze_mode) {

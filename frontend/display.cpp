@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/legal.h"
 #include "board/notation.h"
 #include "board/settings.h"
 #include "board/state.h"
@@ -79,11 +80,25 @@ void show_help() {
   print_console_line(hash_enabled ? "Transposition table: ON" : "Transposition table: OFF");
 }
 
+namespace {
+
+// Whether the hint is a legal move of the side to move on the board: a
+// reply predicted for another position is no hint.
+bool hint_is_playable() {
+  if (hint_move == 0) return false;
+  if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
+  const PackedMove line[3] = {0, hint_move, 0};
+  return legal_line_length(side_on_move(), line, 1, 2) == 1;
+}
+
+}  // namespace
+
 void show_hint() {
   // Before the engine has predicted a reply there is nothing to suggest.
-  if (hint_move == 0) return;
+  if (!hint_is_playable()) return;
   packed_to_text(hint_move);
-  std::printf("try %s\n", move_text);
+  // A GUI reads the protocol's form, a person the console's.
+  std::printf(xboard_mode ? "Hint: %s\n" : "try %s\n", move_text);
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "board/attack.h"
 #include "board/history.h"
 #include "board/notation.h"
 #include "board/position_check.h"
@@ -69,9 +68,7 @@ void board_editor() {
   bool playable = position_is_playable();
   if (playable) {
     rebuild_board_state();
-    // The side that is not to move cannot stand in check: its king would
-    // be taken.
-    playable = !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
+    playable = may_be_side_to_move(to_move);
   }
   if (!playable) {
     restore_position(before_edit);
@@ -83,11 +80,13 @@ void board_editor() {
   if (!king_on(60, BLACK)) king_moves[BLACK] = 10;
   // The side to move stays the one that was to move before the edit.
   record_start_side = to_move;
+  record_start_ep = -1;
   // Whatever stands on the corners now has not moved in this game.
   for (int16_t& n : corner_moves) n = 0;
   last_game_index = -1;
   last_irreversible = -1;
   iteration_depth = 0;
+  start_live_game();
   rebuild_board_state();
   stamp_start_position(to_move);
   // Book lines start from the initial position, and the game record that

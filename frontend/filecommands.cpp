@@ -5,6 +5,7 @@
 
 #include "board/settings.h"
 #include "frontend/display.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/uci.h"
 #include "gamefile/listing.h"
@@ -80,6 +81,7 @@ void read_save_file() {
     report_file_problem("File name too long", "", true);
   } else {
     const int loaded = load_game_from(name);
+    if (loaded > 0) start_live_game();
     if (loaded == 0) report_file_problem("Cannot read ", name, true);
     if (loaded < 0) report_file_problem("Invalid game file: ", name, true);
   }

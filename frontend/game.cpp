@@ -21,6 +21,7 @@ void reset_game() {
   engine_plays_both = 0;
   reverse_view = 0;
   game_over = 0;
+  hint_move = 0;
   beep_enabled = 1;
   easy_mode = 1;
   hash_enabled = 1;
@@ -65,8 +66,15 @@ void start_move_count() {
 
 }  // namespace
 
+void start_live_game() {
+  if (game_over && !xboard_mode) force_mode = 0;
+  game_over = 0;
+  hint_move = 0;
+}
+
 int set_position_from_fen(const char* fen) {
   if (!set_board_from_fen(fen)) return 0;
+  start_live_game();
   iteration_depth = 0;
   book_off();
   start_move_count();
@@ -84,7 +92,7 @@ void undo_last_move() {
   const Side mover = take_back_game_move();
   if (mover == NEUTRAL) return;
   if (time_control_mode != 0) ++moves_left[mover];
-  game_over = 0;
+  start_live_game();
   iteration_depth = 0;
   show_board();
 }

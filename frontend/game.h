@@ -15,9 +15,14 @@ void reset_game();
 int set_position_from_fen(const char* fen);
 // The "setboard" command: shows the board, or refuses in the mode's form.
 void setboard_command(const char* fen);
+// A new position stands on the board ("setboard", the editor, a loaded
+// game, a move taken back): a game that had ended is live again, and the
+// reply the engine expected belongs to another position. At the console the
+// force mode that the end of the game set is lifted too; a GUI sets its own.
+void start_live_game();
 // Takes back the last move of the game ("undo"; "remove" calls it twice):
-// the side that made it has it back on its clock, the game is no longer
-// over, and the board is shown.
+// the side that made it has it back on its clock, the game is live again
+// (start_live_game), and the board is shown.
 void undo_last_move();
 // Prints the refusal of an unplayable position in the mode's form.
 void report_illegal_position();

@@ -213,6 +213,10 @@ int load_game_from(const char* path) {
   rebuild_board_state();
   if (!infer_record_flags()) forget_position_history();
   set_record_start_side();
+  // The file keeps no en-passant square: the last move gives it, and the
+  // position before the first move has none.
+  record_start_ep = -1;
+  ep_square = en_passant_square_of_record();
   iteration_depth = 0;
   return 1;
 }

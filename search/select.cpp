@@ -35,6 +35,7 @@ int16_t window_above = 90;
 int16_t search_quiet;
 int16_t root_move_scored;
 int16_t move_verdict;
+int16_t engine_resigned;
 int16_t search_abandoned;
 
 namespace {
@@ -218,6 +219,27 @@ void iterate(Side side) {
   }
 }
 
+// Plays the chosen move of `side`, unless it leaves the engine so far
+// behind that it resigns: a move that draws by the rules is still played
+// and claimed, any other below RESIGN_SCORE is taken back, so that the
+// board stays the one the opponent sees. Returns whether the move stands.
+bool play_unless_resigning(Side side, const MoveEntry& chosen) {
+  const MoveSideEffects before = save_side_effects();
+  UndoInfo undo;
+  play_move(side, chosen, undo);
+  move_verdict = verdict_on_board(opponent_of[side], 2);
+  if (is_draw(static_cast<Verdict>(move_verdict)) || chosen.score >= RESIGN_SCORE) {
+    entry_to_text(chosen);
+    return true;
+  }
+  take_back_move(side, chosen, undo);
+  restore_side_effects(before);
+  move_text[0] = 0;
+  move_verdict = PLAY_ON;
+  engine_resigned = 1;
+  return false;
+}
+
 }  // namespace
 
 void pick_best(int first, int last) {
@@ -261,18 +283,16 @@ int16_t choose_move(Side side, int mode) {
   // the engine does so unless its move promises more than a draw.
   const bool claims_now = can_move && root_repetitions >= 2 && root_score <= draw_score_for(side);
   bool moved = false;
+  engine_resigned = 0;
   if (can_move && !claims_now) {
-    UndoInfo undo;
-    play_move(side, chosen, undo);
-    entry_to_text(chosen);
-    moved = true;
-    move_verdict = verdict_on_board(opponent_of[side], 2);
+    moved = play_unless_resigning(side, chosen);
   } else {
     move_text[0] = 0;
     move_verdict = claims_now ? THREEFOLD : is_stalemated(side) ? STALEMATE : CHECKMATE;
   }
   report_move();
 
+  if (engine_resigned) hint_move = 0;  // the reply to a move not played
   if (move_verdict == CHECKMATE || move_verdict == STALEMATE) {
     game_over = 1;
     hint_move = 0;

@@ -28,6 +28,11 @@ extern int16_t root_move_scored;
 // board/legal.h): about the position after its move, or, when it made
 // none, about the one it was to move in.
 extern int16_t move_verdict;
+// Below this score the engine resigns instead of playing its move.
+constexpr int16_t RESIGN_SCORE = -1500;
+// Set by move selection when the engine's turn ended in its resignation:
+// the move it had chosen is not played, and the board stays as it was.
+extern int16_t engine_resigned;
 // Set by the input check (search/hooks.h) when a line ends the engine's
 // turn ("force", "result", "new", "quit", "exit"): move selection then
 // plays nothing, and the interpreter clears it, giving the move back to the

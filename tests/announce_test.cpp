@@ -200,8 +200,9 @@ struct ResultCase {
 TEST(Announcement, XboardMoveLinesAndResults) {
   const ResultCase cases[] = {
       {12, PLAY_ON, true, 0, "move e7e8\n", 0, true},
-      {-1501, PLAY_ON, true, 0, "resign\n", 1, false},
-      {-9000, PLAY_ON, true, 0, "resign\n", 1, false},
+      // Resigned: move selection played nothing and the game goes on.
+      {-1501, PLAY_ON, false, 0, "resign\n", 1, false},
+      {-9000, PLAY_ON, false, 0, "resign\n", 1, false},
       // A draw that holds on the board is claimed rather than resigned.
       {-1501, FIFTY_MOVES, true, 0, "move e7e8\n1/2-1/2 {50 move rule}\n", 1, true},
       {0, THREEFOLD, true, 0, "move e7e8\n1/2-1/2 {Draw by repetition}\n", 1, true},
@@ -228,6 +229,8 @@ TEST(Announcement, XboardMoveLinesAndResults) {
     std::snprintf(move_text, sizeof move_text, "%s", c.moved ? "e7e8" : "");
     move_list[0] = MoveEntry{52, 60, c.score, 0};
     move_verdict = c.verdict;
+    // A turn without a move while play goes on is a resignation.
+    engine_resigned = !c.moved && c.verdict == PLAY_ON ? 1 : 0;
     testing::internal::CaptureStdout();
     announce_move();
     SCOPED_TRACE(testing::Message() << c.score << " " << c.verdict << " " << c.moved);
@@ -235,8 +238,8 @@ TEST(Announcement, XboardMoveLinesAndResults) {
     EXPECT_EQ(force_mode, c.force_after);
     EXPECT_EQ(clock_left[BLACK], c.incremented ? 103 : 100);
   }
-  // "opponent will soon mate" needs a score below -9000 that does not resign:
-  // there is none, since every such score is below -1500.
+  // "opponent will soon mate" needs a move played with a score below -9000:
+  // there is none, since move selection resigns below -1500.
   analyze_mode = 0;
   time_increment = 0;
   time_increment_ms = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "board/settings.h"
 #include "board/state.h"
 #include "book/book.h"
 #include "frontend/display.h"
@@ -280,12 +281,34 @@ std::string printed_by(F call) {
   return text;
 }
 
+// The hint is the reply predicted for the side to move, in the console's
+// form or the protocol's; nothing when there is none, or when the move is no
+// legal move of the position on the board (it was predicted for another).
 TEST(Hint, ShowsThePredictedReplyOrNothing) {
-  fresh_engine();
-  hint_move = 0;
-  EXPECT_EQ(printed_by(show_hint), "");
-  hint_move = pack_move(52, 36);
-  EXPECT_EQ(printed_by(show_hint), "try e7e5\n");
+  const struct {
+    const char* line;  // played from the initial position
+    PackedMove hint;
+    bool xboard;
+    const char* printed;
+  } cases[] = {
+      {"e2e4", 0, false, ""},
+      {"e2e4", pack_move(52, 36), false, "try e7e5\n"},
+      {"e2e4", pack_move(52, 36), true, "Hint: e7e5\n"},
+      {"", pack_move(52, 36), false, ""},       // White to move
+      {"", pack_move(6, 21), true, "Hint: g1f3\n"},
+      {"g1f3", pack_move(6, 21), false, ""},    // no piece on g1
+      {"e2e4 e7e6 e4e5", pack_move(51, 35), false, "try d7d5\n"},
+      {"e2e4 e7e6 e4e5 f7f6", pack_move(51, 35), false, ""},  // a move of Black
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_engine();
+    play_line(WHITE, c.line);
+    xboard_mode = c.xboard;
+    hint_move = c.hint;
+    EXPECT_EQ(printed_by(show_hint), c.printed);
+    xboard_mode = 1;
+  }
 }
 
 }  // namespace

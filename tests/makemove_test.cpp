@@ -95,7 +95,6 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
     generate_moves(1, side);
     ASSERT_GT(ply_start[2], 0);
     for (int i = ply_start[1]; i < ply_start[2]; ++i) {
-      ep_square = root_ep;  // every take-back clears it
       const MoveEntry e = move_list[i];
       SCOPED_TRACE(text(e));
       UndoInfo u;
@@ -105,6 +104,7 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
       EXPECT_EQ(game_record[last_game_index].move, pack_entry(e));
       EXPECT_EQ(game_record[last_game_index].flags, e.flags);
       const BoardCopy after = copy_board();
+      const int16_t after_ep = ep_square;
       if (is_attacked(piece_squares[side][0], xside)) ply_start[3] = ply_start[2];
       else generate_moves(2, xside);
       for (int j = ply_start[2]; j < ply_start[3]; ++j) {
@@ -114,10 +114,12 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
         ASSERT_EQ(broken_invariant(), "") << text(r);
         take_back_move(xside, r, ru);
         ASSERT_EQ(board_difference(copy_board(), after), "") << text(r);
+        ASSERT_EQ(ep_square, after_ep) << text(r);
       }
       take_back_move(side, e, u);
       ASSERT_EQ(board_difference(copy_board(), root), "");
-      EXPECT_EQ(ep_square, -1);
+      // The side to move keeps its en-passant chance for the next move tried.
+      EXPECT_EQ(ep_square, root_ep);
       for (int s = 0; s < 64; ++s) ASSERT_EQ(square_score[s], s * 3 - 90) << s;
     }
   }
@@ -397,6 +399,7 @@ TEST(UndoLastMove, RestoresEveryKindOfMove) {
     SCOPED_TRACE(c.fen);
     setup(c.fen);
     const BoardCopy before = copy_board();
+    const int16_t start_ep = ep_square;
     play_line(c.moves, player_side);
     game_over = 1;
     iteration_depth = 5;
@@ -405,8 +408,22 @@ TEST(UndoLastMove, RestoresEveryKindOfMove) {
     EXPECT_EQ(broken_invariant(), "");
     EXPECT_EQ(game_over, 0);
     EXPECT_EQ(iteration_depth, 0);
-    EXPECT_EQ(ep_square, -1);
+    // The set-up position's en-passant square comes back with it.
+    EXPECT_EQ(ep_square, start_ep);
   }
+}
+
+// Each move taken back leaves the en-passant square of the position it
+// returns to: the one the move before it made, or none.
+TEST(UndoLastMove, GivesBackTheEnPassantSquareOfThePositionItLeaves) {
+  setup("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
+  play_line({"e2e4", "d4e3", "e1d1"});
+  undo_last_move();
+  EXPECT_EQ(ep_square, -1);  // after d4e3 en passant
+  undo_last_move();
+  EXPECT_EQ(ep_square, square_at("e3"));  // after e2e4: Black may take again
+  undo_last_move();
+  EXPECT_EQ(ep_square, -1);
 }
 
 TEST(UndoLastMove, KingMoveAndClock) {

@@ -311,7 +311,7 @@ TEST(Promotion, SaveFileHoldsTheKind) {
 }
 
 // "hint" writes an expected promotion with its letter; the queen's only in
-// xboard mode.
+// xboard mode, where the hint has the protocol's form.
 TEST(Promotion, HintCarriesTheLetter) {
   const struct {
     int code;
@@ -327,7 +327,8 @@ TEST(Promotion, HintCarriesTheLetter) {
     hint_move = pack_move(square_at("e7"), square_at("e8"), c.code);
     testing::internal::CaptureStdout();
     show_hint();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("try ") + c.text + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string(c.xboard ? "Hint: " : "try ") + c.text + "\n");
     hint_move = 0;
     xboard_mode = 1;
   }

@@ -122,12 +122,15 @@ TEST(Search, MateInTwoIsCarriedThrough) {
   deterministic_search(5);
   choose_move(WHITE, 1);
   EXPECT_EQ(root_score, 9996);
-  // Black has one legal reply, and knows it is mated.
+  // Black has one legal reply, and knows it is mated: it resigns, and its
+  // move is not played.
   deterministic_search(5);
   choose_move(BLACK, 1);
-  EXPECT_EQ(game_record[1].move, mv("e7d8"));
   EXPECT_EQ(root_score, -9997);  // mated by White's move at ply 2
+  EXPECT_EQ(engine_resigned, 1);
+  EXPECT_EQ(last_game_index, 0);
   EXPECT_EQ(game_over, 0);
+  play_game_move(BLACK, "e7d8");
   deterministic_search(5);
   choose_move(WHITE, 1);
   EXPECT_EQ(game_record[2].move, mv("e1e8"));
@@ -287,8 +290,9 @@ TEST(Search, TheRootAlwaysGetsAScoredLegalMove) {
     deterministic_search(c.depth);
     choose_move(WHITE, 1);
     SCOPED_TRACE(testing::Message() << c.fen << " depth " << c.depth);
-    ASSERT_EQ(last_game_index, 0);
-    EXPECT_EQ(game_record[0].move, mv("e1f1"));
+    // Far behind, the engine resigns: the move it chose is not played.
+    EXPECT_EQ(pack_entry(move_list[0]), mv("e1f1"));
+    EXPECT_EQ(last_game_index, engine_resigned ? -1 : 0);
     if (c.lost) {
       EXPECT_EQ(root_score, -9997);
     } else {
