@@ -26,6 +26,7 @@ bool ask_file_name(char* name, std::size_t cap) {
   bool too_long = false;
   // A long line comes in pieces; all of it is the answer.
   while (input_read_line(line, sizeof line)) {
+    if (input_line_was_refused()) return false;
     const char* p = line;
     while (*p && *p != '\n') {
       const bool blank = *p == ' ' || *p == '\t' || *p == '\r';
