@@ -47,6 +47,16 @@ constexpr off_t SPILL_LIMIT = off_t{1} << 30;
 int spill_fd = SPILL_UNOPENED;
 off_t spill_head = 0;
 off_t spill_tail = 0;
+// Lines bound for the spill are gathered and written a block at a time, at
+// the end of each intake; spill_tail already counts them.
+constexpr std::size_t SPILL_BLOCK = std::size_t{1} << 16;
+char spill_gathered[SPILL_BLOCK];
+std::size_t gathered = 0;
+// The block of the spill examined last, so that the lines there are not
+// read from the file one at a time.
+char spill_window[SPILL_BLOCK];
+off_t window_at = 0;
+std::size_t window_length = 0;
 
 // The line being taken in, kept whole until its line feed arrives.
 char incoming[INPUT_LINE_LIMIT + 1];
@@ -86,6 +96,7 @@ void open_spill() {
 
 void empty_spill() {
   spill_head = spill_tail = 0;
+  gathered = window_length = 0;
   if (spill_fd >= 0 && ftruncate(spill_fd, 0) != 0) {
     // The file keeps its old bytes past spill_tail; they are never read.
   }
@@ -110,6 +121,13 @@ void compact_buffer() {
   head = 0;
 }
 
+void write_gathered() {
+  if (gathered == 0) return;
+  const off_t at = spill_tail - static_cast<off_t>(gathered);
+  if (!write_all(spill_fd, spill_gathered, gathered, at)) spill_tail = at;
+  gathered = 0;
+}
+
 // Puts bytes at the end of the queue. The intake reads no more than there
 // is room for, so this does not fail unless the spill file does.
 void append(const char* data, std::size_t n) {
@@ -121,7 +139,15 @@ void append(const char* data, std::size_t n) {
       return;
     }
   }
-  if (spill_fd >= 0 && write_all(spill_fd, data, n, spill_tail)) spill_tail += static_cast<off_t>(n);
+  if (spill_fd < 0) return;
+  if (gathered + n > SPILL_BLOCK) write_gathered();
+  if (n > SPILL_BLOCK) {
+    if (write_all(spill_fd, data, n, spill_tail)) spill_tail += static_cast<off_t>(n);
+    return;
+  }
+  std::memcpy(spill_gathered + gathered, data, n);
+  gathered += n;
+  spill_tail += static_cast<off_t>(n);
 }
 
 // Moves bytes from the front of the spill to the end of the buffer; true
@@ -186,11 +212,12 @@ void take_in(const char* data, std::size_t n) {
     const void* nl = std::memchr(data, '\n', n);
     const std::size_t part = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : n;
     add_to_incoming(data, part);
-    if (!nl) return;
+    if (!nl) break;
     queue_incoming(true);
     data += part + 1;
     n -= part + 1;
   }
+  write_gathered();
 }
 
 // Waits until input can be read; false when an interrupt ended the wait.
@@ -242,6 +269,7 @@ bool fill(bool block) {
     }
     end_seen = true;
     if (incoming_pending()) queue_incoming(false);
+    write_gathered();
     return true;
   }
 }
@@ -404,6 +432,20 @@ bool input_line_waiting() {
 
 namespace {
 
+// Bytes of the spill file from offset `at`, through the window.
+std::size_t copy_from_spill(off_t at, char* to, std::size_t n) {
+  const bool inside = at >= window_at && at + static_cast<off_t>(n) <= window_at +
+                                                                      static_cast<off_t>(window_length);
+  if (!inside) {
+    const ssize_t r = pread(spill_fd, spill_window, SPILL_BLOCK, at);
+    window_at = at;
+    window_length = r > 0 ? static_cast<std::size_t>(r) : 0;
+    if (window_length < n) n = window_length;
+  }
+  std::memcpy(to, spill_window + (at - window_at), n);
+  return n;
+}
+
 // The queue's bytes from position `at` on: n of them into `to` (fewer at
 // the end of the queue); the count copied.
 std::size_t copy_from_queue(uint64_t at, char* to, std::size_t n) {
@@ -418,8 +460,7 @@ std::size_t copy_from_queue(uint64_t at, char* to, std::size_t n) {
   if (copied < n && in_spill < spilled()) {
     std::size_t want = n - copied;
     if (want > spilled() - in_spill) want = spilled() - in_spill;
-    const ssize_t r = pread(spill_fd, to + copied, want, spill_head + static_cast<off_t>(in_spill));
-    if (r > 0) copied += static_cast<std::size_t>(r);
+    copied += copy_from_spill(spill_head + static_cast<off_t>(in_spill), to + copied, want);
   }
   return copied;
 }
@@ -433,6 +474,7 @@ void zero_in_queue(uint64_t at, std::size_t n) {
     --n;
   }
   off_t in_spill = static_cast<off_t>(i - buffered());
+  window_length = 0;  // the window would show the line as it was
   while (n > 0) {
     const std::size_t part = n < sizeof zeros ? n : sizeof zeros;
     if (!write_all(spill_fd, zeros, part, spill_head + in_spill)) return;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "board/settings.h"
 #include "frontend/input.h"
+#include "frontend/uci.h"
 
 namespace {
 
@@ -73,6 +75,9 @@ TEST(Input, ALongLineIsOneLineAndLongWordsAreCut) {
 }
 
 TEST(Input, ALineBeyondTheLimitIsRefusedWholeByEveryReader) {
+  // The console's message.
+  xboard_mode = 0;
+  uci_mode = 0;
   const std::string too_long = "quit " + std::string(INPUT_LINE_LIMIT, 'q');
   const std::string shown = "Line too long (over 16384 characters), ignored: quit " +
                             std::string(35, 'q') + "...\n";

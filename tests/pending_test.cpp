@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "board/settings.h"
 #include "frontend/input.h"
+#include "frontend/uci.h"
 #include "frontend/pending.h"
 
 namespace {
@@ -84,6 +86,9 @@ TEST(PendingLines, EveryLineIsExaminedOnceUntilARewind) {
 }
 
 TEST(PendingLines, ALongLineIsExaminedWhole) {
+  // The console's message.
+  xboard_mode = 0;
+  uci_mode = 0;
   // Examined in 255-byte pieces, the "?" that starts the second piece of
   // the first line moved the engine at once, and an "isready" behind a
   // refused line was answered from its middle. Each is one line, and only
