@@ -89,8 +89,7 @@ TEST(HostileInput, UciLinesAreHeardBehindAFloodDuringAnInfiniteSearch) {
     std::vector<std::string> lines;
     bool refused;  // the flood holds a line too long to be a command
   };
-  std::vector<std::string> options;
-  for (int i = 0; i < 3000; ++i) options.push_back("setoption name Clear Hash");
+  const std::vector<std::string> options(3000, "setoption name Clear Hash");
   for (const Flood& f : {Flood{"a 100 KB line", {"setoption name " + std::string(100000, 'x')}, true},
                          Flood{"3000 option lines", options, false}}) {
     SCOPED_TRACE(f.name);
