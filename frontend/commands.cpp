@@ -399,7 +399,10 @@ bool run_command(const char* word, const char* line) {
   if (is("bd")) {
     show_board();
   } else if (analyze_mode) {
+    // "exit" only leaves analyze mode; "quit" ends the program, as xboard
+    // expects when it closes while the engine analyses.
     if (is("exit")) analyze_mode = 0;
+    if (is("quit")) quit_requested = 1;
   } else if (is("quit") || is("exit")) {
     quit_requested = 1;
   }

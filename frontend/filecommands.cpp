@@ -27,8 +27,10 @@ bool ask_file_name(char* name, std::size_t cap) {
   std::size_t n = 0;
   bool word_done = false;
   bool too_long = false;
-  // A long line comes in pieces; all of it is the answer.
+  // The buffer holds any line the reader keeps; a line too long for it was
+  // refused with a message, and names no file.
   while (input_read_line(line, sizeof line)) {
+    if (input_line_was_refused()) return false;
     const char* p = line;
     while (*p && *p != '\n') {
       const bool blank = *p == ' ' || *p == '\t' || *p == '\r';

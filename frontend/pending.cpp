@@ -6,6 +6,10 @@
 
 namespace {
 
+// The rules need a line's first word, which a line's start of this size
+// holds; the rest of a longer line is not looked at.
+constexpr std::size_t EXAMINED_SIZE = 256;
+
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -33,8 +37,8 @@ void strip_line_end(char* line) {
 
 LineEffect examine_pending_lines(const LineRules& rules) {
   LineEffect strongest = LineEffect::WAITS;
-  char line[LINE_BUFFER_SIZE];
-  char word[LINE_BUFFER_SIZE];
+  char line[EXAMINED_SIZE];
+  char word[EXAMINED_SIZE];
   while (input_examine_line(line, sizeof line)) {
     first_word(line, word, sizeof word);
     LineEffect effect = effect_of(rules, word);

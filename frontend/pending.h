@@ -1,10 +1,8 @@
 // Lines that arrive while the engine thinks. They wait in the input
-// reader's buffer (fixed in size, nothing is allocated), in the order they
-// came, and the interpreter carries them out after the search; a protocol's
-// rules name the few lines that cannot wait. When the buffer is full, the
-// rest of the input stays unread, in the pipe or the terminal, until the
-// interpreter has taken lines: nothing is lost, and such later lines are
-// seen only after the search.
+// reader's buffer and, beyond it, in its temporary file (nothing is
+// allocated), in the order they came, and the interpreter carries them out
+// after the search; a protocol's rules name the few lines that cannot wait,
+// and those are found behind any amount of waiting input.
 #pragma once
 
 #include <cstdint>

@@ -31,7 +31,11 @@ constexpr LineRules engine_move_rules{engine_move_lines,
                                       nullptr};
 
 void watch_engine_move() {
-  switch (examine_pending_lines(engine_move_rules)) {
+  const LineEffect effect = examine_pending_lines(engine_move_rules);
+  // The end of live input is the last word of the user or GUI: it ends
+  // the turn as "quit" would, and the interpreter then ends the program.
+  if (input_end_seen()) turn_end_wanted = true;
+  switch (effect) {
     case LineEffect::STOPS:
       turn_end_wanted = true;
       break;
@@ -51,7 +55,14 @@ void watch_engine_move() {
 
 }  // namespace
 
+namespace {
+int live_override = -1;
+}  // namespace
+
+void input_count_as_live(int live) { live_override = live; }
+
 bool input_is_live() {
+  if (live_override >= 0) return live_override == 1;
   static int live = -1;
   if (live < 0) {
     struct stat st {};
@@ -96,6 +107,7 @@ void watch_input_during_search() {
       if (input_is_live()) watch_engine_move();
     } else if (gui_search_rules) {
       if (examine_pending_lines(*gui_search_rules) == LineEffect::STOPS) turn_end_wanted = true;
+      if (input_is_live() && input_end_seen()) turn_end_wanted = true;
       // As for the engine's own move, the first iteration completes.
       if (turn_end_wanted && iteration_depth > 1 && !stop_search) {
         stopped_by_input = 1;

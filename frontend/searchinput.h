@@ -26,6 +26,9 @@ extern int16_t stopped_by_input;
 // its lines were all there before any search began, so none of them
 // interrupts one; each is handled in its turn.
 bool input_is_live();
+// For tests and the fuzzer: the input counts as live (1) or as a script (0)
+// whatever it is, or again as standard input is (-1).
+void input_count_as_live(int live);
 
 // Called at every clock check of the search (its input_check hook): looks,
 // without blocking, at the lines that have arrived, stops the search when

@@ -27,8 +27,9 @@ int16_t uci_mode;
 
 namespace {
 
-// Room for a whole game's moves in one "position" line.
-constexpr std::size_t UCI_LINE_SIZE = 8192;
+// Room for the longest line the reader takes, more than a whole game's
+// moves in one "position" line.
+constexpr std::size_t UCI_LINE_SIZE = LINE_BUFFER_SIZE;
 constexpr std::size_t WORD_SIZE = 128;
 
 bool own_book = true;
@@ -454,14 +455,8 @@ void uci_loop() {
       quit_requested = 1;
       break;
     }
-    const std::size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] != '\n' && n == sizeof line - 1) {
-      // Longer than any line the protocol needs: the rest of it is dropped.
-      while (input_read_line(line, sizeof line) && line[std::strlen(line) - 1] != '\n') {
-      }
-      std::printf("info string line too long, ignored\n");
-      continue;
-    }
+    // A line longer than the reader takes has been refused with a message
+    // and comes as an empty line.
     uci_command(line);
   }
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "board/settings.h"
 #include "frontend/input.h"
+#include "frontend/uci.h"
 #include "frontend/pending.h"
 
 namespace {
@@ -83,50 +85,73 @@ TEST(PendingLines, EveryLineIsExaminedOnceUntilARewind) {
   EXPECT_EQ(lines_waiting(), want);
 }
 
-TEST(PendingLines, ALongLineIsExaminedInThePiecesTheInterpreterReads) {
-  // 255 bytes, then "?" as the start of the second piece: the interpreter
-  // would take that piece as a line of its own.
-  Feed feed(std::string(255, 'x') + "?\nquit x\n");
+TEST(PendingLines, ALongLineIsExaminedWhole) {
+  // The console's message.
+  xboard_mode = 0;
+  uci_mode = 0;
+  // Examined in 255-byte pieces, the "?" that starts the second piece of
+  // the first line moved the engine at once, and an "isready" behind a
+  // refused line was answered from its middle. Each is one line, and only
+  // its first word counts.
+  Feed feed(std::string(255, 'x') + "?\n" + std::string(INPUT_LINE_LIMIT + 1, ' ') +
+            "isready\nquit x\n");
+  testing::internal::CaptureStdout();
   EXPECT_EQ(examine_pending_lines(test_rules), LineEffect::STOPS);
-  const std::vector<std::string> want = {std::string(255, 'x'), "quit x\n"};
+  EXPECT_TRUE(answered.empty());
+  char line[LINE_BUFFER_SIZE];
+  ASSERT_TRUE(input_read_line(line, sizeof line));
+  EXPECT_EQ(std::string(line), std::string(255, 'x') + "?\n");
+  // The refused line reads as an empty one, with its message.
+  ASSERT_TRUE(input_read_line(line, sizeof line));
+  EXPECT_TRUE(input_line_was_refused());
+  const std::vector<std::string> want = {"quit x\n"};
   EXPECT_EQ(lines_waiting(), want);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Line too long"), std::string::npos);
 }
 
-TEST(PendingLines, AFloodWaitsUnreadAndNothingIsLost) {
-  // More than the reader's buffer holds: the rest stays in the pipe, and
-  // the "?" at its end is seen only once lines have been taken.
-  Feed feed("");
-  const int lines = 20000;  // 7 bytes each, about twice the buffer
-  std::thread writer([&feed] {
-    std::string flood;
-    for (int i = 0; i < lines; ++i) flood += "ping 1\n";
-    feed.write(flood + "?\n");
-  });
-  int read = 0;
-  bool move_now = false;
-  char line[LINE_BUFFER_SIZE];
-  while (!move_now && read < lines) {
-    move_now = examine_pending_lines(test_rules) == LineEffect::MOVE_NOW;
-    if (move_now) break;
-    if (!input_line_waiting()) {
-      usleep(1000);  // the writer has not caught up
-      continue;
+// A flood of waiting lines, the line that acts at once behind it, and what
+// the interpreter then reads: every line of the flood, in order, once.
+struct FloodCase {
+  const char* name;
+  std::size_t buffer;  // the reader's buffer, small to reach the spill
+  int lines;
+};
+
+TEST(PendingLines, ALineBehindAnyFloodIsFoundAndNothingIsLost) {
+  for (const FloodCase& c : {FloodCase{"within the buffer", 1 << 20, 20000},
+                             FloodCase{"through the spill", 40000, 60000}}) {
+    SCOPED_TRACE(c.name);
+    Feed feed("");
+    input_limit_buffer(c.buffer);
+    // More than the 64 KB a pipe holds, written while the engine examines,
+    // as a GUI floods it; "isready" and "?" come last.
+    std::thread writer([&feed, &c] {
+      std::string flood;
+      for (int i = 0; i < c.lines; ++i) flood += "ping " + std::to_string(i) + "\n";
+      feed.write(flood + "isready\n?\n");
+    });
+    bool move_now = false;
+    for (int tries = 0; !move_now && tries < 100000; ++tries) {
+      move_now = examine_pending_lines(test_rules) == LineEffect::MOVE_NOW;
+      if (!move_now) usleep(100);  // the writer has not caught up
     }
-    // The interpreter takes a line; the examination goes on from there.
-    ASSERT_TRUE(input_read_line(line, sizeof line));
-    ASSERT_STREQ(line, "ping 1\n");
-    ++read;
+    writer.join();
+    EXPECT_TRUE(move_now);
+    ASSERT_EQ(answered.size(), 1u);
+    close(feed.write_end);
+    feed.write_end = -1;
+    // A search that starts now looks at the flood again: the lines taken
+    // out stay out.
+    rewind_pending_lines();
+    EXPECT_EQ(examine_pending_lines(test_rules), LineEffect::WAITS);
+    EXPECT_EQ(answered.size(), 1u);
+    char line[LINE_BUFFER_SIZE];
+    int read = 0;
+    while (input_read_line(line, sizeof line)) {
+      ASSERT_EQ(std::string(line), "ping " + std::to_string(read) + "\n");
+      ++read;
+    }
+    EXPECT_EQ(read, c.lines);
+    input_limit_buffer(1 << 20);
   }
-  writer.join();
-  EXPECT_TRUE(move_now);
-  // The "?" came only after most of the flood had been read.
-  EXPECT_GT(read, lines / 2);
-  while (read < lines && input_read_line(line, sizeof line)) {
-    ASSERT_STREQ(line, "ping 1\n");
-    ++read;
-  }
-  EXPECT_EQ(read, lines);
-  close(feed.write_end);
-  feed.write_end = -1;
-  EXPECT_FALSE(input_read_line(line, sizeof line));
 }

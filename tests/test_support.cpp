@@ -20,6 +20,7 @@
 #include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/moveentry.h"
+#include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -34,6 +35,9 @@ void fresh_engine() {
   }
   xboard_mode = 1;
   analyze_mode = 0;
+  // The test program's standard input is no user: its end must not stop
+  // the searches of the tests.
+  input_count_as_live(0);
   reset_game();
   book_off();
 }

@@ -1,4 +1,8 @@
-// The command interpreter and main loop fed arbitrary input lines.
+// The command interpreter and main loop fed arbitrary input lines. An input
+// that starts with "!" is live input, as from a pipe (the rest of it): all
+// of it has arrived when the engine starts, so every line waits while the
+// engine thinks and the end of input stops its searches; the reader's
+// buffer is then small, so that waiting lines also reach the spill file.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
+#include "frontend/searchinput.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -37,6 +42,11 @@ std::string without_both_lines(const uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, std::size_t raw_size) {
   fuzz_init();
   fuzz_new_game();
+  const bool live = raw_size > 0 && raw[0] == '!';
+  if (live) {
+    ++raw;
+    --raw_size;
+  }
   const std::string input = without_both_lines(raw, raw_size);
   const auto* data = reinterpret_cast<const uint8_t*>(input.data());
   const std::size_t size = input.size();
@@ -48,9 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, std::size_t raw_size) 
   }
   lseek(fd, 0, SEEK_SET);
   input_reset(fd);
+  input_count_as_live(live ? 1 : 0);
+  input_limit_buffer(live ? 0 : std::size_t{1} << 20);
   main_loop();
   fuzz_check_state("after the input");
   input_reset(0);
+  input_count_as_live(-1);
+  input_limit_buffer(std::size_t{1} << 20);
   close(fd);
   return 0;
 }
