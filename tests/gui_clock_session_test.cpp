@@ -183,6 +183,10 @@ TEST(HashSize, MemoryResizesTheTable) {
   const long small = nodes_at_depth_6(s);
   send(s, "memory 64");
   const long large = nodes_at_depth_6(s);
+  // The size the table has already, as a GUI sends before every game: the
+  // table is emptied where it is.
+  send(s, "memory 64");
+  EXPECT_EQ(nodes_at_depth_6(s), large) << s.out;
   send(s, "memory 1");
   EXPECT_EQ(nodes_at_depth_6(s), small) << s.out;
   ASSERT_GT(large, 0) << s.out;
