@@ -212,7 +212,10 @@ long long time_margin_ms(long long budget_ms) {
   return margin < 1000 ? margin : 1000;
 }
 
-int32_t clamp_ms(long long ms) { return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms); }
+// A time the turn timer takes: at least a millisecond, since 0 means none.
+int32_t clamp_ms(long long ms) {
+  return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
 
 // A fixed time per move: that time, and no more than the clock shows when
 // the GUI tells it, less the margin. The time rules count whole seconds.

@@ -17,7 +17,8 @@ namespace {
 
 // A middlegame with no book move, no mate and many sensible moves: only
 // time ends the search.
-constexpr const char* kMiddlegame = "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10";
+constexpr const char* kMiddlegame =
+    "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10";
 
 struct Protocol {
   const char* name;
@@ -43,13 +44,19 @@ std::vector<std::string> uci_turn(long long left, int increment) {
           "go wtime " + ms + " btime " + ms + " winc " + inc + " binc " + inc};
 }
 
-// The increment of every case is 20 ms, or none.
-const Protocol kXboard{"xboard",     {"xboard", "protover 2", "new", "force", "level 0 0:02 0.02"},
-                       "ping 1",     "pong 1",
-                       xboard_turn,  "move "};
-const Protocol kXboardNoIncrement{"xboard",    {"xboard", "protover 2", "new", "force", "level 0 0:30 0"},
-                                  "ping 1",    "pong 1",
-                                  xboard_turn, "move "};
+// Under xboard the level gives the increment: 20 ms, or none.
+const Protocol kXboard{"xboard",
+                       {"xboard", "protover 2", "new", "force", "level 0 0:02 0.02"},
+                       "ping 1",
+                       "pong 1",
+                       xboard_turn,
+                       "move "};
+const Protocol kXboardNoIncrement{"xboard",
+                                  {"xboard", "protover 2", "new", "force", "level 0 0:30 0"},
+                                  "ping 1",
+                                  "pong 1",
+                                  xboard_turn,
+                                  "move "};
 const Protocol kUci{"UCI", {"uci"}, "isready", "readyok", uci_turn, "bestmove "};
 
 void start_protocol(Session& s, const Protocol& p) {
