@@ -213,10 +213,10 @@ int16_t depth_within_limits(long long plies) {
   return static_cast<int16_t>(plies < 1 ? 1 : plies > 29 ? 29 : plies);
 }
 
-// The margin "go movetime N" keeps for the GUI's reading of the reply: 5 ms
-// and a fiftieth of the time, at most 50 ms.
+// The margin "go movetime N" keeps for the GUI's reading of the reply and
+// for a busy machine: 5 ms and a twentieth of the time, at most 50 ms.
 long long movetime_margin_ms(long long movetime) {
-  const long long margin = 5 + movetime / 50;
+  const long long margin = 5 + movetime / 20;
   return margin < 50 ? margin : 50;
 }
 

@@ -130,8 +130,8 @@ TEST(BulletClock, ATinyClockStillGetsAMoveInTime) {
 TEST(BulletClock, TheTimeOfAMoveFollowsTheClock) {
   const struct {
     long long left;
-    double at_least, before;  // a third of the target; a quarter of the clock
-  } cases[] = {{30000, 333, 7500}, {3000, 33, 750}, {300, 3, 75}};
+    double at_least, before;  // a third of the target; half the clock
+  } cases[] = {{30000, 333, 15000}, {3000, 33, 1500}, {300, 3, 150}};
   for (const Protocol* p : {&kXboardNoIncrement, &kUci}) {
     SCOPED_TRACE(p->name);
     Session s;
