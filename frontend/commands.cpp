@@ -146,20 +146,26 @@ void ponder_before_input() {
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
 }
 
-// The GUI's last "time" and "otim" values (centiseconds). xboard sends
+// The GUI's last "time" and "otim" values, in milliseconds. xboard sends
 // them before every engine move, but may send them before the "white" or
 // "black" that names the engine's colour, or before the opponent's move
 // after which a "go" follows; they belong to the engine and its opponent
 // whatever that colour turns out to be. A new game or time control drops
 // them.
 bool gui_clocks_told = false;
-long gui_own_centis = 0;
-long gui_opponent_centis = 0;
+long long gui_own_ms = 0;
+long long gui_opponent_ms = 0;
 
 void apply_gui_clocks() {
   if (!gui_clocks_told) return;
-  clock_left[computer_side] = clamp32(gui_own_centis / 100);
-  clock_left[player_side] = clamp32(gui_opponent_centis / 100);
+  clock_left[computer_side] = clamp32(gui_own_ms / 1000);
+  clock_left[player_side] = clamp32(gui_opponent_ms / 1000);
+}
+
+// Centiseconds as milliseconds, within what any clock can show.
+long long centis_to_ms(long centis) {
+  constexpr long long CENTIS_MAX = 1'000'000'000'000LL;
+  return 10 * (centis > CENTIS_MAX ? CENTIS_MAX : centis < -CENTIS_MAX ? -CENTIS_MAX : centis);
 }
 
 void clock_command(const char* line, bool own) {
@@ -167,11 +173,11 @@ void clock_command(const char* line, bool own) {
   long centis = 0;
   if (!scan_long(p, centis)) return;
   if (!gui_clocks_told) {
-    gui_own_centis = clock_left[computer_side] * 100L;
-    gui_opponent_centis = clock_left[player_side] * 100L;
+    gui_own_ms = clock_left[computer_side] * 1000LL;
+    gui_opponent_ms = clock_left[player_side] * 1000LL;
     gui_clocks_told = true;
   }
-  (own ? gui_own_centis : gui_opponent_centis) = centis;
+  (own ? gui_own_ms : gui_opponent_ms) = centis_to_ms(centis);
   apply_gui_clocks();
 }
 
@@ -195,56 +201,64 @@ void depth_limit_command(const char* line) {
   max_depth = static_cast<int16_t>(depth < 1 ? 1 : depth > 29 ? 29 : depth);
 }
 
-// The margin a time limit keeps for the GUI's reading of the reply and for
-// a busy machine: 50 ms and a tenth of the time, at most a second.
+// The margin a fixed time per move keeps for the GUI's reading of the reply
+// and for a busy machine: a tenth of the time and 50 ms, at most a second;
+// of a short time a fifth instead of the 50 ms, so that what is left can
+// always be spent.
 long long time_margin_ms(long long budget_ms) {
-  const long long margin = 50 + budget_ms / 10;
+  const long long part = budget_ms / 5 < 50 ? budget_ms / 5 : 50;
+  const long long margin = budget_ms / 10 + part;
   return margin < 1000 ? margin : 1000;
 }
 
-// What the GUI's clock can pay for the next move, in milliseconds; false
-// when it sets no limit. The time rules count whole seconds, think at least a
-// second and may grant several times the target, which a short clock cannot
-// pay for. So a move gets at most an equal share of what is left for the
-// moves up to the next time control, with one move to spare, or a
-// thirtieth of it and the increment on a clock for the whole game, never
-// more than half of it. A fixed time per move is that time, and no more
-// than the clock shows when the GUI tells it.
-bool gui_budget_ms(long long& budget) {
-  const long long left = gui_own_centis * 10LL;
-  if (time_control_mode == 0) {
-    const long long per_move = response_time * 1000LL;
-    budget = gui_clocks_told && left < per_move ? left : per_move;
-    return true;
-  }
-  if (!gui_clocks_told) return false;
-  long long share;
+// A time the turn timer takes: at least a millisecond, since 0 means none.
+int32_t clamp_ms(long long ms) {
+  return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+// A fixed time per move: that time, and no more than the clock shows when
+// the GUI tells it, less the margin. The time rules count whole seconds.
+MoveBudget fixed_time_budget() {
+  const long long per_move = response_time * 1000LL;
+  const long long budget = gui_clocks_told && gui_own_ms < per_move ? gui_own_ms : per_move;
+  return MoveBudget{0, clamp_ms(budget - time_margin_ms(budget))};
+}
+
+// A clock: the time rules aim at an equal share of what is left for the
+// moves up to the next time control, with one move to spare, or on a clock
+// for the whole game at a thirtieth of it and three quarters of the
+// increment (the increment comes only after the move, and the GUI's and
+// the pipes' share of each move is paid from it). However far the rules
+// stretch the target, a move takes at most five times it and never more
+// than a fifth of what is left, so that a clock of a few moves' worth, or
+// one that has run down, still lasts.
+MoveBudget clock_budget() {
+  const long long left = gui_own_ms > 0 ? gui_own_ms : 0;
+  long long target;
   if (time_control_mode == 1) {
     const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
-    share = left / (to_go + 1);
+    target = left / (to_go + 1);
   } else {
-    share = left / 30 + time_increment_ms;
+    target = left / 30 + 3LL * time_increment_ms / 4;
   }
-  budget = share < left / 2 ? share : left / 2;
-  return true;
+  const long long limit = 5 * target < left / 5 ? 5 * target : left / 5;
+  return MoveBudget{clamp_ms(target < limit ? target : limit), clamp_ms(limit)};
 }
 
 }  // namespace
 
-// The longest the engine may think on its next move so that the GUI's clock
-// never runs out; 0 at the console, where the time rules alone decide.
-void set_gui_clocks(long own_centis, long opponent_centis) {
-  gui_own_centis = own_centis;
-  gui_opponent_centis = opponent_centis;
+void set_gui_clocks(long long own_ms, long long opponent_ms) {
+  gui_own_ms = own_ms;
+  gui_opponent_ms = opponent_ms;
   gui_clocks_told = true;
   apply_gui_clocks();
 }
 
-int32_t gui_move_limit_ms() {
-  long long budget = 0;
-  if (!xboard_mode || !gui_budget_ms(budget)) return 0;
-  const long long ms = budget - time_margin_ms(budget);
-  return ms < 50 ? 50 : ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+MoveBudget gui_move_budget() {
+  if (!xboard_mode) return MoveBudget{0, 0};
+  if (time_control_mode == 0) return fixed_time_budget();
+  if (!gui_clocks_told) return MoveBudget{0, 0};
+  return clock_budget();
 }
 
 namespace {
@@ -628,6 +642,8 @@ void command_interpreter() {
     computer_side = player_side;
     player_side = opponent_of[player_side];
   }
-  start_move_timer(gui_move_limit_ms());
+  const MoveBudget budget = gui_move_budget();
+  gui_target_ms = budget.target_ms;
+  start_move_timer(budget.limit_ms);
   arm_interrupt(interrupt_search);
 }

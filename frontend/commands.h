@@ -18,11 +18,16 @@ void command_interpreter();
 bool run_command(const char* word, const char* line);
 // The "level" command on a whole line.
 void level_command(const char* line);
-// The longest the engine may think on its next move so that the GUI's clock
-// never runs out, in milliseconds; 0: no such limit.
-int32_t gui_move_limit_ms();
-// The GUI's clocks for the engine and its opponent, in centiseconds, as
-// "time" and "otim" give them.
-void set_gui_clocks(long own_centis, long opponent_centis);
+// What the GUI's clock lets the engine spend on its next move, in
+// milliseconds: the target its time rules aim at (0: none, they count
+// whole seconds) and the longest it may think, so that the clock never runs
+// out (0: no such limit). At the console the time rules alone decide.
+struct MoveBudget {
+  int32_t target_ms;
+  int32_t limit_ms;
+};
+MoveBudget gui_move_budget();
+// The GUI's clocks for the engine and its opponent, in milliseconds.
+void set_gui_clocks(long long own_ms, long long opponent_ms);
 // The "test" command: move-generation speed.
 void generation_speed_test();

@@ -258,16 +258,25 @@ int16_t depth_within_limits(long long plies) {
   return static_cast<int16_t>(plies < 1 ? 1 : plies > 29 ? 29 : plies);
 }
 
+// The margin "go movetime N" keeps for the GUI's reading of the reply and
+// for a busy machine: 5 ms and a twentieth of the time, at most 50 ms.
+long long movetime_margin_ms(long long movetime) {
+  const long long margin = 5 + movetime / 20;
+  return margin < 50 ? margin : 50;
+}
+
 // Sets the time control for `side` from the limits, as the GUI's clock sets
 // it under the xboard protocol; returns the move's hard time limit in
 // milliseconds, 0 for none.
 int32_t set_go_time(const GoLimits& g, Side side) {
+  gui_target_ms = 0;
   if (g.movetime > 0) {
+    // The time is used whole: no time rule ends the search before the
+    // limit does.
     time_control_mode = 0;
-    response_time = static_cast<int32_t>(g.movetime / 1000 > 0 ? g.movetime / 1000 : 1);
-    const long long margin = 20 + g.movetime / 20;
-    const long long limit = g.movetime - (margin < 200 ? margin : 200);
-    return static_cast<int32_t>(limit > 1 ? limit : 1);
+    response_time = TIME_TARGET_MAX;
+    const long long limit = g.movetime - movetime_margin_ms(g.movetime);
+    return static_cast<int32_t>(limit < 1 ? 1 : limit < INT32_MAX ? limit : INT32_MAX);
   }
   const long long own = side == WHITE ? g.wtime : g.btime;
   const long long other = side == WHITE ? g.btime : g.wtime;
@@ -282,8 +291,10 @@ int32_t set_go_time(const GoLimits& g, Side side) {
   } else {
     time_control_mode = 2;
   }
-  set_gui_clocks(own / 10, (other < 0 ? own : other) / 10);
-  return gui_move_limit_ms();
+  set_gui_clocks(own, other < 0 ? own : other);
+  const MoveBudget budget = gui_move_budget();
+  gui_target_ms = budget.target_ms;
+  return budget.limit_ms;
 }
 
 // Whether the time control limits the search at all.

@@ -30,6 +30,8 @@ int32_t ponder_credit;
 int32_t time_target;
 int32_t bonus_time;
 int32_t node_limit;
+int32_t gui_target_ms;
+bool time_rules_in_ms;
 
 int64_t now_seconds() {
   using namespace std::chrono;
@@ -86,8 +88,14 @@ static void read_clock(bool restart) {
   constexpr int64_t ELAPSED_MAX = 10'000'000;
   elapsed = e < 0 ? 0 : static_cast<int32_t>(e > ELAPSED_MAX ? ELAPSED_MAX : e);
   next_time_check += TIME_CHECK_NODES;
+  // A restart ends the interval: a ponder search that becomes the move has
+  // its budget from now on.
+  if (time_rules_in_ms && !restart && iteration_depth > 1 &&
+      interval_ms() > static_cast<int64_t>(time_target) + bonus_time)
+    stop_search = 1;
   if (!restart && elapsed <= last_elapsed) return;
-  if (elapsed > time_target + bonus_time && iteration_depth > 1) stop_search = 1;
+  if (!time_rules_in_ms && elapsed > time_target + bonus_time && iteration_depth > 1)
+    stop_search = 1;
   last_elapsed = elapsed;
   if (restart) {
     interval_start = now_seconds();
@@ -112,6 +120,12 @@ void check_clock() {
 }
 
 void compute_time_target(Side side, int mode) {
+  time_rules_in_ms = gui_target_ms > 0 && mode != 2;
+  if (time_rules_in_ms) {
+    time_target = gui_target_ms < TIME_TARGET_MAX ? gui_target_ms : TIME_TARGET_MAX;
+    bonus_time = 0;
+    return;
+  }
   int64_t target = 0;
   switch (time_control_mode) {
     case 0:
@@ -139,6 +153,12 @@ void compute_time_target(Side side, int mode) {
   if (target > TIME_TARGET_MAX) target = TIME_TARGET_MAX;
   if (target < -TIME_TARGET_MAX) target = -TIME_TARGET_MAX;
   time_target = static_cast<int32_t>(target);
+  bonus_time = 0;
+}
+
+void lift_time_limit() {
+  time_rules_in_ms = false;
+  time_target = TIME_TARGET_MAX;
   bonus_time = 0;
 }
 
@@ -171,5 +191,6 @@ void end_of_iteration_time_rules(int16_t root_score_now, int16_t second_score) {
 }
 
 void elapsed_stop_rule() {
-  if (4 * elapsed > 2 * time_target + bonus_time) stop_search = 1;
+  const int64_t spent = time_rules_in_ms ? interval_ms() : elapsed;
+  if (4 * spent > 2 * static_cast<int64_t>(time_target) + bonus_time) stop_search = 1;
 }

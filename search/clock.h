@@ -34,9 +34,17 @@ extern int32_t time_target;
 extern int32_t bonus_time;
 // The most nodes a search may take (beyond its first iteration); 0: no limit.
 extern int32_t node_limit;
+// The target of the next move in milliseconds from a GUI's clock (0: none,
+// the time rules count whole seconds). With one, time_target and
+// bonus_time hold milliseconds, and the rules read the millisecond clock
+// at every clock check: a clock of a few seconds for the whole game leaves
+// a move tens of milliseconds, far below the rules' whole second.
+extern int32_t gui_target_ms;
+extern bool time_rules_in_ms;
 
 constexpr int TIME_CHECK_NODES = 500;
-// Upper bound of time_target in seconds (over three years).
+// Upper bound of time_target: over three years in seconds, a day in
+// milliseconds.
 constexpr int32_t TIME_TARGET_MAX = 100000000;
 
 // Wall-clock time in whole seconds.
@@ -53,6 +61,9 @@ void update_elapsed(bool restart);
 // The search's clock reading, done when nodes > next_time_check.
 void check_clock();
 void compute_time_target(Side side, int mode);
+// No time limit at all for the search about to run: it ends by depth, by
+// its stop rules, by a node limit or by input.
+void lift_time_limit();
 void root_time_rule(int16_t best, int16_t alpha, int16_t entry_score);
 // second_score: the score of root slot 1 (below -9000 when there is none).
 void end_of_iteration_time_rules(int16_t root_score_now, int16_t second_score);

@@ -327,8 +327,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   max_depth = depth;
   begin_search(side, 1);
   // No time limit: the rules that lengthen or cut the budget never fire.
-  time_target = 1000000;
-  bonus_time = 0;
+  lift_time_limit();
   elapsed = 0;
   iterate(side);
   iteration_depth = 0;
@@ -341,7 +340,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
 PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply) {
   iteration_depth = 0;
   begin_search(side, 1);
-  if (unlimited) time_target = TIME_TARGET_MAX;
+  if (unlimited) lift_time_limit();
   iterate(side);
   score_a_root_move(side);
   if (root_count() > 0) bring_legal_move_first(side);

@@ -30,6 +30,21 @@ uint32_t slots_for(int32_t megabytes) {
 // The bytes of the table's block when it was mapped whole, else 0.
 std::size_t mapped_bytes = 0;
 
+// The largest table whose pages are all claimed when it is allocated.
+constexpr std::size_t CLAIMED_AT_ONCE = std::size_t{256} << 20;
+
+// Writes a byte in every page of a fresh block, so that the kernel finds
+// (and, for huge pages, assembles) the memory now. Left to the search, the
+// first writes stall it for tens of milliseconds between two clock checks,
+// which a move of a bullet game cannot pay. A larger table, set for long
+// thinking, fills as it is written.
+void claim_pages(void* block, std::size_t bytes) {
+  if (bytes > CLAIMED_AT_ONCE) return;
+  constexpr std::size_t PAGE = 4096;
+  volatile char* bytes_of = static_cast<volatile char*>(block);
+  for (std::size_t i = 0; i < bytes; i += PAGE) bytes_of[i] = 0;
+}
+
 // A zeroed block for the table. On Linux a large one is mapped and asked
 // to be backed by huge pages: the probes land anywhere in it, and with
 // small pages nearly every probe would also miss the address cache.
@@ -41,6 +56,7 @@ void* allocate_table(std::size_t bytes, std::size_t& mapped) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     madvise(p, bytes, MADV_HUGEPAGE);
+    claim_pages(p, bytes);
     mapped = bytes;
     return p;
   }
@@ -70,10 +86,16 @@ bool resize_tt(int32_t megabytes) {
   if (megabytes < TT_MIN_MEGABYTES) megabytes = TT_MIN_MEGABYTES;
   if (megabytes > TT_MAX_MEGABYTES) megabytes = TT_MAX_MEGABYTES;
   const uint32_t slots = slots_for(megabytes);
-  // Zeroed memory costs nothing until a page is written, so a
-  // large table is quick to get and keeps the process small while it fills.
+  const std::size_t bytes = 2 * static_cast<std::size_t>(slots) * sizeof(TTEntry);
+  // A table of the size it has is emptied where it is, its pages kept: a
+  // GUI sends its hash size before every game.
+  if (tt_table && slots == tt_slots_per_side) {
+    std::memset(static_cast<void*>(tt_table), 0, bytes);
+    tt_generation = 0;
+    return true;
+  }
   std::size_t mapped = 0;
-  void* block = allocate_table(2 * static_cast<std::size_t>(slots) * sizeof(TTEntry), mapped);
+  void* block = allocate_table(bytes, mapped);
   if (block == nullptr) return false;
   release_table(tt_table, mapped_bytes);
   tt_table = static_cast<TTEntry*>(block);

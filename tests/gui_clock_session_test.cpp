@@ -2,10 +2,11 @@
 // the line that gives the engine its turn to the "move" line, the thinking
 // lines' time field, and the hash table's size.
 //
-// The time rules count whole seconds of the wall clock, so they can first
-// stop a search when that clock turns over a second. The timed turns start
-// just after it has done so: for the 900 ms that follow only the limit the
-// GUI's clock sets can end the search, and the move comes at that limit.
+// With a fixed time per move the time rules count whole seconds of the
+// wall clock, so they can first stop a search when that clock turns over a
+// second. Those timed turns start just after it has done so: for the 900 ms
+// that follow only the limit can end the search, and the move comes at that
+// limit. A clock gives the rules milliseconds.
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -39,8 +40,12 @@ struct TimedMove {
   std::string last_thinking;
 };
 
-// Sends `line` (which gives the engine its turn) and times the move.
+// Sends `line` (which gives the engine its turn) and times the move, once
+// the engine has handled every earlier line (its start included).
 TimedMove timed_move(Session& s, const std::string& line, bool aligned) {
+  const std::size_t before = s.out.size();
+  send(s, "ping 7");
+  if (wait_for_line(s, "pong 7", before > 0 ? before - 1 : 0) == std::string::npos) return {};
   if (aligned) wait_for_a_new_second();
   const std::size_t from = s.out.size() > 0 ? s.out.size() - 1 : 0;
   const auto sent = std::chrono::steady_clock::now();
@@ -92,29 +97,30 @@ TEST(GuiClock, FixedTimePerMoveIsAHardLimit) {
   }
 }
 
-TEST(GuiClock, AClockForSeveralMovesKeepsOneMoveToSpare) {
+TEST(GuiClock, AClockForAFewMovesIsSharedOut) {
   // Two moves per period and 1.65 s left for both: with one move to spare
-  // this move may take a third, 550 ms, less the margin; a half would be
-  // 825 ms.
+  // the time rules aim at a third, 550 ms, but no move takes more than a
+  // fifth of the clock, 330 ms. They end no search before half its target.
   Session s;
   start_gui_session(s);
   send(s, "level 2 0:30 0");
   send(s, kMiddlegame);
   send(s, "time 165");
   send(s, "otim 165");
-  const TimedMove t = timed_move(s, "go", true);
+  const TimedMove t = timed_move(s, "go", false);
   ASSERT_GE(t.ms, 0) << s.out;
-  EXPECT_GE(t.ms, 350) << t.last_thinking;
-  EXPECT_LT(t.ms, 600) << t.last_thinking;
+  EXPECT_GE(t.ms, 110) << t.last_thinking;
+  EXPECT_LT(t.ms, 412) << t.last_thinking;
   send(s, "quit");
   EXPECT_EQ(wait_exit(s), 0);
   finish(s);
 }
 
 TEST(GuiClock, AFractionalIncrementIsEchoedAndGivesTheMoveItsTime) {
-  // 3 s on the clock for the whole game and 0.5 s a move: a thirtieth of
-  // the clock and the increment, 600 ms, less the margin. Read as 0, the
-  // increment would leave the move the 50 ms minimum.
+  // 3 s on the clock for the whole game and 0.5 s a move: the time rules
+  // aim at a thirtieth of the clock and three quarters of the increment,
+  // 475 ms, and end no search before half of it; no move takes more than a
+  // fifth of the clock, 600 ms. (The protocol tests pin the figures.)
   Session s;
   start_gui_session(s);
   send(s, "level 0 0:03 0.5");
@@ -123,10 +129,10 @@ TEST(GuiClock, AFractionalIncrementIsEchoedAndGivesTheMoveItsTime) {
   send(s, kMiddlegame);
   send(s, "time 300");
   send(s, "otim 300");
-  const TimedMove t = timed_move(s, "go", true);
+  const TimedMove t = timed_move(s, "go", false);
   ASSERT_GE(t.ms, 0) << s.out;
-  EXPECT_GE(t.ms, 390) << t.last_thinking;
-  EXPECT_LT(t.ms, 800) << t.last_thinking;
+  EXPECT_GE(t.ms, 200) << t.last_thinking;
+  EXPECT_LT(t.ms, 750) << t.last_thinking;
   send(s, "quit");
   EXPECT_EQ(wait_exit(s), 0);
   finish(s);
@@ -185,6 +191,10 @@ TEST(HashSize, MemoryResizesTheTable) {
   const long small = nodes_at_depth_6(s);
   send(s, "memory 64");
   const long large = nodes_at_depth_6(s);
+  // The size the table has already, as a GUI sends before every game: the
+  // table is emptied where it is.
+  send(s, "memory 64");
+  EXPECT_EQ(nodes_at_depth_6(s), large) << s.out;
   send(s, "memory 1");
   EXPECT_EQ(nodes_at_depth_6(s), small) << s.out;
   ASSERT_GT(large, 0) << s.out;

@@ -153,44 +153,53 @@ TEST(ForceAndGo, GuiForceAlwaysSetsConsoleForceToggles) {
   xboard_mode = 1;
 }
 
-TEST(GuiClocks, TheMoveLimitFromTheGuiClock) {
-  // xboard mode; the engine has White and 30 s (mode 0: its fixed time)
-  // unless a case says otherwise. The limit keeps a margin of 50 ms and a
-  // tenth, at most a second.
+TEST(GuiClocks, TheMoveBudgetFollowsTheGuiClock) {
+  // xboard mode; the engine has White. A fixed time per move keeps a margin
+  // of a tenth and 50 ms (of a short time a fifth), at most a second, and
+  // leaves the time rules their whole seconds (target 0). A clock gives the
+  // rules a target in milliseconds, and the limit is at most five targets
+  // and a fifth of what is left, however little that is.
   const struct {
     const char* level;
     long time_centis;  // -1: the GUI told no clock
     int16_t moves_left;
-    int32_t want_ms;
+    int32_t target_ms, limit_ms;
   } cases[] = {
-      {"st 1", -1, 0, 850},            // 1000 - 150
-      {"st 2", -1, 0, 1750},           // 2000 - 250
-      {"st 20", -1, 0, 19000},         // 20000 - 1000 (the margin's cap)
-      {"st 20", 500, 0, 4450},         // the clock shows less: 5000 - 550
-      {"level 40 5 0", -1, 40, 0},     // no clock told: no limit
-      {"level 40 5 0", 3000, 40, 608},  // 30000 / 41 = 731 - 123 (one move to spare)
-      {"level 40 5 0", 3000, 2, 9000},  // 30000 / 3 = 10000 - 1000
-      {"level 40 5 0", 3000, 1, 14000},  // 30000 / 2 - 1000: never more than half
-      {"level 40 5 0", 3000, -5, 14000},  // a count that ran out counts as 1
-      {"level 0 5 0", 3000, 0, 850},    // 30000 / 30 - 150
-      {"level 0 0:10 0.1", 1000, 0, 340},  // 333 + 100 - 93
-      {"level 0 0:10 0.1", 2, 0, 50},   // never below 50 ms
+      {"st 1", -1, 0, 0, 850},              // 1000 - 150
+      {"st 2", -1, 0, 0, 1750},             // 2000 - 250
+      {"st 20", -1, 0, 0, 19000},           // 20000 - 1000 (the margin's cap)
+      {"st 20", 500, 0, 0, 4450},           // the clock shows less: 5000 - 550
+      {"st 1", 3, 0, 0, 21},                // 30 - 3 - 6: no 50 ms the clock lacks
+      {"level 40 5 0", -1, 40, 0, 0},       // no clock told: no budget
+      {"level 40 5 0", 3000, 40, 731, 3655},   // 30000 / 41 (one move to spare), 5 targets
+      {"level 40 5 0", 3000, 2, 6000, 6000},   // 30000 / 3, but a fifth of the clock at most
+      {"level 40 5 0", 3000, 1, 6000, 6000},   // 30000 / 2, the same
+      {"level 40 5 0", 3000, -5, 6000, 6000},  // a count that ran out counts as 1
+      {"level 0 5 0", 3000, 0, 1000, 5000},    // 30000 / 30
+      {"level 0 0:10 0.1", 1000, 0, 408, 2000},  // 333 + 75 of the increment; 10000 / 5
+      {"level 0 0:02 0.02", 200, 0, 81, 400},    // 66 + 15; 2000 / 5
+      {"level 0 0:02 0.02", 5, 0, 10, 10},       // 1 + 15, but a fifth of 50 ms
+      {"level 0 0:02 0.02", 0, 0, 1, 1},         // nothing left: the least there is
+      {"level 0 0:02 0.02", -20, 0, 1, 1},       // a clock past zero, the same
   };
   for (const auto& c : cases) {
     fresh_engine();
     command(c.level);
     command("force");
     command("white");
-    if (c.time_centis >= 0) command(("time " + std::to_string(c.time_centis)).c_str());
+    if (c.time_centis != -1) command(("time " + std::to_string(c.time_centis)).c_str());
     moves_left[WHITE] = c.moves_left;
     computer_side = WHITE;
-    EXPECT_EQ(gui_move_limit_ms(), c.want_ms) << c.level << " time " << c.time_centis;
+    const MoveBudget budget = gui_move_budget();
+    EXPECT_EQ(budget.target_ms, c.target_ms) << c.level << " time " << c.time_centis;
+    EXPECT_EQ(budget.limit_ms, c.limit_ms) << c.level << " time " << c.time_centis;
   }
   // At the console the time rules alone decide.
   fresh_engine();
   command("st 1");
   xboard_mode = 0;
-  EXPECT_EQ(gui_move_limit_ms(), 0);
+  EXPECT_EQ(gui_move_budget().limit_ms, 0);
+  EXPECT_EQ(gui_move_budget().target_ms, 0);
   xboard_mode = 1;
 }
 

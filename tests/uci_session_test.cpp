@@ -94,27 +94,38 @@ TEST(UciSession, PonderhitTurnsThePonderSearchIntoTheMove) {
     const auto sent = std::chrono::steady_clock::now();
     send(s, ending);
     ASSERT_NE(wait_for_line(s, "bestmove ", thinking), std::string::npos) << s.out;
-    // After "ponderhit" the move takes its share of the clock, from then on.
-    EXPECT_LT(ms_since(sent), 1200) << s.out;
+    if (std::string(ending) == "stop") {
+      EXPECT_LT(ms_since(sent), 1200) << s.out;
+    } else {
+      // After "ponderhit" the move takes its share of the clock from then
+      // on, a thirtieth of 20 s: the time rules end no search before half
+      // of it, and none takes more than a fifth of the clock.
+      EXPECT_GE(ms_since(sent), 300) << s.out;
+      EXPECT_LT(ms_since(sent), 4000) << s.out;
+    }
     send(s, "quit");
     EXPECT_EQ(wait_exit(s), 0);
     finish(s);
   }
 }
 
-TEST(UciSession, MovetimeIsAHardLimit) {
+// "go movetime N" is used whole: the best move comes before N ms, and no
+// time rule ends the search before its last 100 ms (a busy machine could
+// only make it later).
+TEST(UciSession, MovetimeIsUsedWhole) {
   Session s;
   start(s);
   for (const char* line : {"uci", "isready"}) send(s, line);
   ASSERT_NE(wait_for_line(s, "readyok"), std::string::npos);
-  for (const char* line : {"position fen r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10",
-                           "go movetime 1000"}) {
+  for (long long movetime : {1000, 2500}) {
+    send(s, "position fen r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 10");
     const std::size_t from = s.out.size();
     const auto sent = std::chrono::steady_clock::now();
-    send(s, line);
-    if (std::string(line).rfind("go", 0) != 0) continue;
+    send(s, "go movetime " + std::to_string(movetime));
     ASSERT_NE(wait_for_line(s, "bestmove ", from), std::string::npos) << s.out;
-    EXPECT_LT(ms_since(sent), 1000) << s.out;
+    const long long took = ms_since(sent);
+    EXPECT_LT(took, movetime) << s.out;
+    EXPECT_GE(took, movetime - 100) << s.out;
   }
   send(s, "quit");
   EXPECT_EQ(wait_exit(s), 0);
