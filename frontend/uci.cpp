@@ -340,13 +340,23 @@ void wait_for_stop(char* after, std::size_t cap) {
   quit_requested = 1;
 }
 
+// A "go" with no position to search has no move; an infinite or pondering
+// one still keeps its "bestmove" for the "stop" or "ponderhit" the GUI
+// sends, as after any search.
+void answer_without_position(const GoLimits& g) {
+  std::printf("info string no position to search: %s\n", no_position_reason);
+  char after[UCI_LINE_SIZE] = "";
+  if (g.infinite || g.ponder) wait_for_stop(after, sizeof after);
+  print_bestmove(0, 0);
+  if (after[0]) uci_command(after);
+}
+
 void go_command(const char* p) {
+  const GoLimits g = read_go(p);
   if (no_position_reason[0]) {
-    std::printf("info string no position to search: %s\n", no_position_reason);
-    print_bestmove(0, 0);
+    answer_without_position(g);
     return;
   }
-  const GoLimits g = read_go(p);
   searched_side = side_on_move();
   computer_side = searched_side;
   player_side = opponent_of[searched_side];

@@ -50,6 +50,25 @@ TEST(UciSession, StopEndsAnInfiniteSearchWithALegalMove) {
   finish(s);
 }
 
+// With no position to search, "go infinite" still keeps its "bestmove
+// 0000" for the "stop": a GUI takes a best move before it as the answer to
+// a search it has not stopped.
+TEST(UciSession, AnInfiniteGoWithoutAPositionAnswersAtTheStop) {
+  Session s;
+  start(s);
+  for (const char* line : {"uci", "position fen not/a/fen w - - 0 1", "go infinite", "isready"})
+    send(s, line);
+  const std::size_t ready = wait_for_line(s, "readyok");
+  ASSERT_NE(ready, std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("info string no position to search: "), std::string::npos) << s.out;
+  EXPECT_EQ(s.out.find("bestmove"), std::string::npos) << "no best move before stop";
+  send(s, "stop");
+  ASSERT_NE(wait_for_line(s, "bestmove 0000", ready), std::string::npos) << s.out;
+  send(s, "quit");
+  EXPECT_EQ(wait_exit(s), 0);
+  finish(s);
+}
+
 TEST(UciSession, IsreadyIsAnsweredWhileTheEngineThinks) {
   Session s;
   const std::size_t thinking = start_infinite_search(s);

@@ -164,7 +164,6 @@ TEST_F(Uci, ARefusedPositionLeavesNoneUntilTheNextGoodOne) {
       const std::string refusal =
           "info string no position to search: " + reason + "bestmove 0000\n";
       EXPECT_EQ(run("go depth 1"), refusal) << line;
-      EXPECT_EQ(run("go infinite"), refusal) << line;
       run(good);
       const std::string answer = run("go depth 1");
       EXPECT_EQ(answer.find("no position"), std::string::npos) << line << ", " << good << ": " << answer;
