@@ -110,7 +110,25 @@ void copy_pv_to_hints() {
 
 // Steps before the iterations: time budget, root evaluation and, for a
 // fresh search, clean tables and the sorted root list.
+// The position the root list was generated for. A search that goes on from
+// an earlier one (a ponder search whose predicted move was played, an
+// analysis the input left alone) reuses that list; any other position
+// needs its own, or the search would make moves of another board.
+struct RootListOwner {
+  uint32_t key = 0, lock = 0;
+  int16_t side = -1, record_length = -1;
+  bool operator==(const RootListOwner&) const = default;
+};
+RootListOwner root_list_owner;
+
+// The record's length tells positions apart while hashing is off, when the
+// hash words do not follow the moves.
+RootListOwner current_root(Side side) {
+  return {position_key, position_lock, side, static_cast<int16_t>(last_game_index + 1)};
+}
+
 void begin_search(Side side, int mode) {
+  if (iteration_depth != 0 && !(root_list_owner == current_root(side))) iteration_depth = 0;
   stop_search = 0;
   if (mode != 2) side_to_move = side;
   compute_time_target(side, mode);
@@ -142,6 +160,7 @@ void begin_search(Side side, int mode) {
 
   ply_start[1] = 0;
   generate_moves(1, side);
+  root_list_owner = current_root(side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
   root_move_scored = 0;
   if (root_count() == 0) {
