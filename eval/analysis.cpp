@@ -16,32 +16,8 @@
 
 uint16_t attack_map[2][64];
 uint64_t attack_reach[2][8];
-int16_t piece_material[2];
-int16_t material_at_weights[2];
-int16_t game_phase;
-int16_t endgame_phase;
-
-int16_t w_doubled_pawn, w_blocked_centre_pawn, w_weak_pawn_open_file, w_weak_pawn_blocked;
-int16_t w_pawn_supported, w_pawn_lone, w_pawn_phase, w_pawn_shield;
-int16_t w_knight_near_enemy, w_knight_outpost, w_bishop_outpost, w_bishop_phase;
-int16_t w_rook_base, w_rook_half_open, w_rook_no_enemy_pawn, w_pin, w_discovery;
-int16_t w_king_zone_ray, w_king_file_open, w_king_file_half, w_castled, w_king_moved;
-int16_t w_king_safety, w_attacked, w_en_prise, w_multi_en_prise;
-
-int16_t pawn_table_white[64];
-int16_t pawn_table_black[64];
-int16_t knight_table[2][64];
-int16_t bishop_table[2][64];
-int16_t king_table[2][64];
-int16_t king_zone_bonus[2][64];
-uint8_t zone_rays[2][64];
-
-int16_t pawn_total[2];
-int16_t minors_developed[2];
-int16_t kings_opposite;
-int16_t bishop_colour;
-int16_t white_king_square;
-int16_t black_king_square;
+EvalContext eval_context;
+PhaseWeights phase_weights;
 
 // Rows run from rank 1 (a1..h1) up to rank 8.
 constexpr int16_t centre_table[64] = {
@@ -225,51 +201,52 @@ void compute_attacks(Side side, uint16_t map[64]) {
   for (int kind = PAWN; kind <= KING; ++kind) attack_reach[side][kind] = reach[kind];
 }
 
-void set_phase_weights() {
-  if (material[WHITE] == material_at_weights[WHITE] && material[BLACK] == material_at_weights[BLACK])
+void set_phase_weights(PhaseWeights& weights) {
+  if (material[WHITE] == weights.material_at_weights[WHITE] &&
+      material[BLACK] == weights.material_at_weights[BLACK])
     return;
-  material_at_weights[WHITE] = material[WHITE];
-  material_at_weights[BLACK] = material[BLACK];
+  weights.material_at_weights[WHITE] = material[WHITE];
+  weights.material_at_weights[BLACK] = material[BLACK];
   for (int s = 0; s < 2; ++s)
-    piece_material[s] = static_cast<int16_t>(pieces_value(material[s], pawn_material[s]));
+    weights.piece_material[s] = static_cast<int16_t>(pieces_value(material[s], pawn_material[s]));
   // Both sides together can exceed 16 bits with many promoted queens.
-  const int m = piece_material[WHITE] + piece_material[BLACK];
+  const int m = weights.piece_material[WHITE] + weights.piece_material[BLACK];
   const int phase = m > 6600 ? 0 : m < 1400 ? 10 : (6600 - m) / 520;
-  game_phase = static_cast<int16_t>(phase);
-  endgame_phase = static_cast<int16_t>(m > 3600 ? 0 : m < 1400 ? 10 : (3600 - m) / 220);
+  weights.game_phase = static_cast<int16_t>(phase);
+  weights.endgame_phase = static_cast<int16_t>(m > 3600 ? 0 : m < 1400 ? 10 : (3600 - m) / 220);
 
-  w_doubled_pawn = -14;
-  w_blocked_centre_pawn = -15;
-  w_weak_pawn_open_file = -4;
-  w_weak_pawn_blocked = -4;
-  w_pawn_supported = 10;
-  w_pawn_lone = 7;
-  w_pawn_phase = game_phase;
-  w_pawn_shield = static_cast<int16_t>(10 - phase);
-  w_knight_near_enemy = static_cast<int16_t>((phase + 2) / 3);
-  w_knight_outpost = static_cast<int16_t>((phase + 6) / 2);
-  w_bishop_outpost = static_cast<int16_t>((phase + 6) / 2);
-  w_bishop_phase = static_cast<int16_t>(2 * phase);
-  w_rook_base = static_cast<int16_t>(6 * phase);
-  w_rook_half_open = 10;
-  w_rook_no_enemy_pawn = 4;
-  w_pin = 10;
-  w_discovery = 8;
-  w_king_zone_ray = static_cast<int16_t>((10 - phase) / 2);
-  w_king_file_open = static_cast<int16_t>((3 * phase - 30) / 2);
-  w_king_file_half = static_cast<int16_t>(w_king_file_open / 2);
-  w_castled = static_cast<int16_t>(10 - phase);
-  w_king_moved = static_cast<int16_t>(-40 / (phase + 1));
-  w_king_safety = static_cast<int16_t>(phase < 8 ? 2 * (8 - phase) : 0);
-  w_attacked = -6;
-  w_en_prise = -8;
-  w_multi_en_prise = -12;
+  weights.w_doubled_pawn = -14;
+  weights.w_blocked_centre_pawn = -15;
+  weights.w_weak_pawn_open_file = -4;
+  weights.w_weak_pawn_blocked = -4;
+  weights.w_pawn_supported = 10;
+  weights.w_pawn_lone = 7;
+  weights.w_pawn_phase = weights.game_phase;
+  weights.w_pawn_shield = static_cast<int16_t>(10 - phase);
+  weights.w_knight_near_enemy = static_cast<int16_t>((phase + 2) / 3);
+  weights.w_knight_outpost = static_cast<int16_t>((phase + 6) / 2);
+  weights.w_bishop_outpost = static_cast<int16_t>((phase + 6) / 2);
+  weights.w_bishop_phase = static_cast<int16_t>(2 * phase);
+  weights.w_rook_base = static_cast<int16_t>(6 * phase);
+  weights.w_rook_half_open = 10;
+  weights.w_rook_no_enemy_pawn = 4;
+  weights.w_pin = 10;
+  weights.w_discovery = 8;
+  weights.w_king_zone_ray = static_cast<int16_t>((10 - phase) / 2);
+  weights.w_king_file_open = static_cast<int16_t>((3 * phase - 30) / 2);
+  weights.w_king_file_half = static_cast<int16_t>(weights.w_king_file_open / 2);
+  weights.w_castled = static_cast<int16_t>(10 - phase);
+  weights.w_king_moved = static_cast<int16_t>(-40 / (phase + 1));
+  weights.w_king_safety = static_cast<int16_t>(phase < 8 ? 2 * (8 - phase) : 0);
+  weights.w_attacked = -6;
+  weights.w_en_prise = -8;
+  weights.w_multi_en_prise = -12;
 }
 
-void mix_king_tables(int16_t dst[64]) {
+void mix_king_tables(const PhaseWeights& weights, int16_t dst[64]) {
+  const int phase = weights.game_phase;
   for (int sq = 0; sq < 64; ++sq)
-    dst[sq] = static_cast<int16_t>(
-        (king_early_table[sq] * (10 - game_phase) + king_late_table[sq] * game_phase) / 10);
+    dst[sq] = static_cast<int16_t>((king_early_table[sq] * (10 - phase) + king_late_table[sq] * phase) / 10);
 }
 
 void copy_table64(int16_t dst[64], const int16_t src[64]) {
@@ -295,37 +272,37 @@ bool has_pawn_beside(Side side, int file) {
          (file < 7 && pawns_on_file[side][file + 1] > 0);
 }
 
-int16_t pawn_base(Side side, int sq) {
+int16_t pawn_base(const PhaseWeights& weights, Side side, int sq) {
   const int file = file_of[sq];
-  const int weight = has_pawn_beside(side, file) ? w_pawn_supported : w_pawn_lone;
+  const int weight = has_pawn_beside(side, file) ? weights.w_pawn_supported : weights.w_pawn_lone;
   const int push = side == WHITE ? pawn_push_table[sq] : pawn_push_table[63 - sq];
-  return static_cast<int16_t>(push * weight / 10 + w_pawn_phase);
+  return static_cast<int16_t>(push * weight / 10 + weights.w_pawn_phase);
 }
 
-void update_sticky_flags() {
-  if (!minors_developed[WHITE]) {
+void update_sticky_flags(EvalContext& ctx, const PhaseWeights& weights, int wk, int bk) {
+  if (!ctx.minors_developed[WHITE]) {
     const bool home = piece_at[2] == BISHOP || piece_at[1] == KNIGHT || piece_at[5] == BISHOP ||
                       piece_at[6] == KNIGHT;
-    if (!home) minors_developed[WHITE] = 1;
+    if (!home) ctx.minors_developed[WHITE] = 1;
   }
-  if (!minors_developed[BLACK]) {
+  if (!ctx.minors_developed[BLACK]) {
     const bool home = piece_at[57] == KNIGHT || piece_at[58] == BISHOP || piece_at[62] == KNIGHT ||
                       piece_at[61] == BISHOP;
-    if (!home) minors_developed[BLACK] = 1;
+    if (!home) ctx.minors_developed[BLACK] = 1;
   }
-  if (game_phase < 5 && !kings_opposite) {
-    const int wf = file_of[white_king_square];
-    const int bf = file_of[black_king_square];
-    if ((wf <= 2 && bf >= 5) || (wf >= 5 && bf <= 2)) kings_opposite = 1;
+  if (weights.game_phase < 5 && !ctx.kings_opposite) {
+    const int wf = file_of[wk];
+    const int bf = file_of[bk];
+    if ((wf <= 2 && bf >= 5) || (wf >= 5 && bf <= 2)) ctx.kings_opposite = 1;
   }
 }
 
-void count_pieces() {
+void count_pieces(EvalContext& ctx) {
   for (int s = 0; s < 2; ++s) {
-    pawn_total[s] = knight_total[s] = bishop_total[s] = rook_total[s] = queen_total[s] = 0;
+    ctx.pawn_total[s] = knight_total[s] = bishop_total[s] = rook_total[s] = queen_total[s] = 0;
     for (int i = 0; i <= non_king_count[s]; ++i) {
       switch (piece_at[piece_squares[s][i]]) {
-        case PAWN: ++pawn_total[s]; break;
+        case PAWN: ++ctx.pawn_total[s]; break;
         case KNIGHT: ++knight_total[s]; break;
         case BISHOP: ++bishop_total[s]; break;
         case ROOK: ++rook_total[s]; break;
@@ -372,42 +349,40 @@ void collect_pawn_targets() {
 }
 
 // After king_zone_bonus: the lines that pass a square of it.
-void mark_zone_rays() {
+void mark_zone_rays(EvalContext& ctx) {
   for (int s = 0; s < 2; ++s)
     for (int sq = 0; sq < 64; ++sq) {
       int bits = 0;
       for (int d = 0; d < 8; ++d) {
         const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i)
-          if (king_zone_bonus[s][line.sq[i]] != 0) bits |= 1 << d;
+          if (ctx.king_zone_bonus[s][line.sq[i]] != 0) bits |= 1 << d;
       }
-      zone_rays[s][sq] = static_cast<uint8_t>(bits);
+      ctx.zone_rays[s][sq] = static_cast<uint8_t>(bits);
     }
 }
 
 }  // namespace
 
-void prepare_evaluation() {
-  white_king_square = piece_squares[WHITE][0];
-  black_king_square = piece_squares[BLACK][0];
+void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
+  const int wk = piece_squares[WHITE][0], bk = piece_squares[BLACK][0];
   compute_attacks(WHITE, attack_map[WHITE]);
   compute_attacks(BLACK, attack_map[BLACK]);
-  material_at_weights[WHITE] = material_at_weights[BLACK] = 0;
-  set_phase_weights();
+  weights.material_at_weights[WHITE] = weights.material_at_weights[BLACK] = 0;
+  set_phase_weights(weights);
 
-  count_pieces();
-  update_sticky_flags();
+  count_pieces(ctx);
+  update_sticky_flags(ctx, weights, wk, bk);
 
-  copy_table64(knight_table[WHITE], centre_table);
-  copy_table64(knight_table[BLACK], centre_table);
-  copy_table64(bishop_table[WHITE], diagonal_table);
-  copy_table64(bishop_table[BLACK], diagonal_table);
-  mix_king_tables(king_table[WHITE]);
-  mix_king_tables(king_table[BLACK]);
+  copy_table64(ctx.knight_table[WHITE], centre_table);
+  copy_table64(ctx.knight_table[BLACK], centre_table);
+  copy_table64(ctx.bishop_table[WHITE], diagonal_table);
+  copy_table64(ctx.bishop_table[BLACK], diagonal_table);
+  mix_king_tables(weights, ctx.king_table[WHITE]);
+  mix_king_tables(weights, ctx.king_table[BLACK]);
   collect_pawn_targets();
   clear_eval_cache();
 
-  const int wk = white_king_square, bk = black_king_square;
   const bool white_home_king = castled[WHITE] == 0 && king_moves[WHITE] == 0;
   const bool black_home_king = castled[BLACK] == 0 && king_moves[BLACK] == 0;
   const int wk_file = file_of[wk], bk_file = file_of[bk];
@@ -417,60 +392,68 @@ void prepare_evaluation() {
     const bool out_w = is_outpost(WHITE, j);
     const bool out_b = is_outpost(BLACK, j);
 
-    int pw = pawn_base(WHITE, j);
-    int pb = pawn_base(BLACK, j);
+    int pw = pawn_base(weights, WHITE, j);
+    int pb = pawn_base(weights, BLACK, j);
     const bool flank = f < 2 || f > 5;
     const bool centre_file = f == 3 || f == 4;
     if (white_home_king) {
-      if (r < 3 && flank) pw += w_pawn_shield / 2;
+      if (r < 3 && flank) pw += weights.w_pawn_shield / 2;
     } else if (!centre_file && square_distance(wk, j) < 3) {
-      pw += w_pawn_shield;
+      pw += weights.w_pawn_shield;
     }
     if (black_home_king) {
-      if (r > 4 && flank) pb += w_pawn_shield / 2;
+      if (r > 4 && flank) pb += weights.w_pawn_shield / 2;
     } else if (!centre_file && square_distance(bk, j) < 3) {
-      pb += w_pawn_shield;
+      pb += weights.w_pawn_shield;
     }
-    if (kings_opposite) {
+    if (ctx.kings_opposite) {
       if ((wk_file < 4 && f > 4) || (wk_file > 3 && f < 3)) pw += 3 * r - 21;
       if ((bk_file < 4 && f > 4) || (bk_file > 3 && f < 3)) pb += -3 * r;
     }
-    pawn_table_white[j] = static_cast<int16_t>(pw);
-    pawn_table_black[j] = static_cast<int16_t>(pb);
+    ctx.pawn_table_white[j] = static_cast<int16_t>(pw);
+    ctx.pawn_table_black[j] = static_cast<int16_t>(pb);
 
     const int db = square_distance(bk, j);
     const int dw = square_distance(wk, j);
-    knight_table[WHITE][j] = static_cast<int16_t>(knight_table[WHITE][j] + 10 - db - dw);
-    knight_table[BLACK][j] = static_cast<int16_t>(knight_table[BLACK][j] + 10 - db - dw);
-    bishop_table[WHITE][j] = static_cast<int16_t>(bishop_table[WHITE][j] + w_bishop_phase);
-    bishop_table[BLACK][j] = static_cast<int16_t>(bishop_table[BLACK][j] + w_bishop_phase);
+    ctx.knight_table[WHITE][j] = static_cast<int16_t>(ctx.knight_table[WHITE][j] + 10 - db - dw);
+    ctx.knight_table[BLACK][j] = static_cast<int16_t>(ctx.knight_table[BLACK][j] + 10 - db - dw);
+    ctx.bishop_table[WHITE][j] =
+        static_cast<int16_t>(ctx.bishop_table[WHITE][j] + weights.w_bishop_phase);
+    ctx.bishop_table[BLACK][j] =
+        static_cast<int16_t>(ctx.bishop_table[BLACK][j] + weights.w_bishop_phase);
 
     for (int s = 0; s < 2; ++s) {
       int near = 0;
       for (int i = 0; i <= non_king_count[s]; ++i)
         if (square_distance(piece_squares[s][i], j) < 3) ++near;
       // Pieces of s attract the other side's knights.
-      int16_t& k = knight_table[opponent_of[s]][j];
-      k = static_cast<int16_t>(k + near * w_knight_near_enemy);
+      int16_t& k = ctx.knight_table[opponent_of[s]][j];
+      k = static_cast<int16_t>(k + near * weights.w_knight_near_enemy);
     }
 
     if (out_w) {
-      knight_table[WHITE][j] = static_cast<int16_t>(knight_table[WHITE][j] + w_knight_outpost);
-      bishop_table[WHITE][j] = static_cast<int16_t>(bishop_table[WHITE][j] + w_bishop_outpost);
+      ctx.knight_table[WHITE][j] =
+          static_cast<int16_t>(ctx.knight_table[WHITE][j] + weights.w_knight_outpost);
+      ctx.bishop_table[WHITE][j] =
+          static_cast<int16_t>(ctx.bishop_table[WHITE][j] + weights.w_bishop_outpost);
     }
     if (out_b) {
-      knight_table[BLACK][j] = static_cast<int16_t>(knight_table[BLACK][j] + w_knight_outpost);
-      bishop_table[BLACK][j] = static_cast<int16_t>(bishop_table[BLACK][j] + w_bishop_outpost);
+      ctx.knight_table[BLACK][j] =
+          static_cast<int16_t>(ctx.knight_table[BLACK][j] + weights.w_knight_outpost);
+      ctx.bishop_table[BLACK][j] =
+          static_cast<int16_t>(ctx.bishop_table[BLACK][j] + weights.w_bishop_outpost);
     }
     for (int s = 0; s < 2; ++s) {
-      if (bishop_total[s] == 2) bishop_table[s][j] = static_cast<int16_t>(bishop_table[s][j] + 8);
-      if (knight_total[s] == 2) knight_table[s][j] = static_cast<int16_t>(knight_table[s][j] + 5);
+      if (bishop_total[s] == 2)
+        ctx.bishop_table[s][j] = static_cast<int16_t>(ctx.bishop_table[s][j] + 8);
+      if (knight_total[s] == 2)
+        ctx.knight_table[s][j] = static_cast<int16_t>(ctx.knight_table[s][j] + 5);
     }
 
-    if (piece_at[j] == BISHOP && side_at[j] != NEUTRAL) bishop_colour = ((r ^ f) & 1) ? 7 : 0;
+    if (piece_at[j] == BISHOP && side_at[j] != NEUTRAL) ctx.bishop_colour = ((r ^ f) & 1) ? 7 : 0;
 
-    king_zone_bonus[WHITE][j] = db == 1 ? w_king_zone_ray : 0;
-    king_zone_bonus[BLACK][j] = dw == 1 ? w_king_zone_ray : 0;
+    ctx.king_zone_bonus[WHITE][j] = db == 1 ? weights.w_king_zone_ray : 0;
+    ctx.king_zone_bonus[BLACK][j] = dw == 1 ? weights.w_king_zone_ray : 0;
 
     int d = 0;
     for (int i = 0; i < pawn_target_count; ++i) {
@@ -478,10 +461,10 @@ void prepare_evaluation() {
       d += (std::abs(r - p.rank) + std::abs(f - p.file)) * p.free_weight;
     }
     if (d != 0) {
-      const int cut = endgame_phase * d / 10;
-      king_table[WHITE][j] = static_cast<int16_t>(king_table[WHITE][j] - cut);
-      king_table[BLACK][j] = static_cast<int16_t>(king_table[BLACK][j] - cut);
+      const int cut = weights.endgame_phase * d / 10;
+      ctx.king_table[WHITE][j] = static_cast<int16_t>(ctx.king_table[WHITE][j] - cut);
+      ctx.king_table[BLACK][j] = static_cast<int16_t>(ctx.king_table[BLACK][j] - cut);
     }
   }
-  mark_zone_rays();
+  mark_zone_rays(ctx);
 }

@@ -12,35 +12,56 @@ extern uint16_t attack_map[2][64];
 // By side and kind, the squares the side's pieces of that kind attack, as
 // compute_attacks last built that side's map.
 extern uint64_t attack_reach[2][8];
-extern int16_t piece_material[2];
-extern int16_t material_at_weights[2];
-extern int16_t game_phase;
-extern int16_t endgame_phase;
 
-extern int16_t w_doubled_pawn, w_blocked_centre_pawn, w_weak_pawn_open_file, w_weak_pawn_blocked;
-extern int16_t w_pawn_supported, w_pawn_lone, w_pawn_phase, w_pawn_shield;
-extern int16_t w_knight_near_enemy, w_knight_outpost, w_bishop_outpost, w_bishop_phase;
-extern int16_t w_rook_base, w_rook_half_open, w_rook_no_enemy_pawn, w_pin, w_discovery;
-extern int16_t w_king_zone_ray, w_king_file_open, w_king_file_half, w_castled, w_king_moved;
-extern int16_t w_king_safety, w_attacked, w_en_prise, w_multi_en_prise;
+// The evaluation's weights for one material balance, from the phase of the
+// game. set_phase_weights makes them anew whenever the material differs from
+// the one they were made for, also at the leaves of a search: the object
+// belongs to whoever evaluates, not to the shared context.
+struct PhaseWeights {
+  // The material[] the weights were last set for.
+  int16_t material_at_weights[2];
+  // By side, the value of the knights, bishops, rooks and queens.
+  int16_t piece_material[2];
+  int16_t game_phase;     // 0 (opening) to 10 (ending)
+  int16_t endgame_phase;  // 0 until little is left, then up to 10
 
-extern int16_t pawn_table_white[64];
-extern int16_t pawn_table_black[64];
-extern int16_t knight_table[2][64];
-extern int16_t bishop_table[2][64];
-extern int16_t king_table[2][64];
-extern int16_t king_zone_bonus[2][64];
-// By side and square: bit d set when the line in direction_step d from the
-// square passes a square where king_zone_bonus is not 0.
-extern uint8_t zone_rays[2][64];
+  int16_t w_doubled_pawn, w_blocked_centre_pawn, w_weak_pawn_open_file, w_weak_pawn_blocked;
+  int16_t w_pawn_supported, w_pawn_lone, w_pawn_phase, w_pawn_shield;
+  int16_t w_knight_near_enemy, w_knight_outpost, w_bishop_outpost, w_bishop_phase;
+  int16_t w_rook_base, w_rook_half_open, w_rook_no_enemy_pawn, w_pin, w_discovery;
+  int16_t w_king_zone_ray, w_king_file_open, w_king_file_half, w_castled, w_king_moved;
+  int16_t w_king_safety, w_attacked, w_en_prise, w_multi_en_prise;
+};
 
-// The pawns per side; the counts of the other kinds are in board/state.h.
-extern int16_t pawn_total[2];
-extern int16_t minors_developed[2];
-extern int16_t kings_opposite;
-extern int16_t bishop_colour;
-extern int16_t white_king_square;
-extern int16_t black_king_square;
+// What the analysis of the root position leaves for the static evaluation:
+// filled by prepare_evaluation before each search and only read while
+// searching, so that searches of the same root can share it.
+struct EvalContext {
+  // Per-square base scores of a piece, by side where the sides differ.
+  int16_t pawn_table_white[64];
+  int16_t pawn_table_black[64];
+  int16_t knight_table[2][64];
+  int16_t bishop_table[2][64];
+  int16_t king_table[2][64];
+  // By side, the bonus of a square next to the enemy king that the side's
+  // bishops and rooks reach.
+  int16_t king_zone_bonus[2][64];
+  // By side and square: bit d set when the line in direction_step d from the
+  // square passes a square where king_zone_bonus is not 0.
+  uint8_t zone_rays[2][64];
+
+  // The pawns per side; the counts of the other kinds are in board/state.h.
+  int16_t pawn_total[2];
+  // Flags of the game that stay set once set, until a new game.
+  int16_t minors_developed[2];
+  int16_t kings_opposite;
+  // 0 when the last bishop found stood on a dark square, 7 on a light one.
+  int16_t bishop_colour;
+};
+
+// The engine's one context and its weights, passed to every reader.
+extern EvalContext eval_context;
+extern PhaseWeights phase_weights;
 
 // Constant per-square tables, rows from rank 1 to rank 8.
 extern const int16_t centre_table[64];      // knight base
@@ -49,8 +70,11 @@ extern const int16_t pawn_push_table[64];   // pawn advance, seen from White
 extern const int16_t king_early_table[64];  // king at game_phase 0
 extern const int16_t king_late_table[64];   // king at game_phase 10
 
-void prepare_evaluation();
-void set_phase_weights();
-void mix_king_tables(int16_t dst[64]);
+// Analyses the current position into ctx, and the weights of its material
+// into weights.
+void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights);
+void set_phase_weights(PhaseWeights& weights);
+// A king table blended for the weights' game_phase.
+void mix_king_tables(const PhaseWeights& weights, int16_t dst[64]);
 void compute_attacks(Side side, uint16_t map[64]);
 void copy_table64(int16_t dst[64], const int16_t src[64]);

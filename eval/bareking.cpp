@@ -36,7 +36,7 @@ constexpr int BN_BISHOP_STEP = 2;
 
 }  // namespace
 
-int16_t bishop_knight_score(Side w, Square wk, Square lk) {
+int16_t bishop_knight_score(const PhaseWeights& weights, Side w, Square wk, Square lk) {
   Square bishop = piece_squares[w][1];
   Square knight = piece_squares[w][2];
   if (piece_at[bishop] != BISHOP) {
@@ -51,9 +51,9 @@ int16_t bishop_knight_score(Side w, Square wk, Square lk) {
                          ? bn_corner_table[square_index[rank_of[lk] * 8 + (7 - file_of[lk])]]
                          : bn_corner_table[lk];
   const int kings_apart = std::abs(file_of[wk] - file_of[lk]) + std::abs(rank_of[wk] - rank_of[lk]);
-  return static_cast<int16_t>(piece_material[w] - 300 + corner - BN_KINGS_STEP * kings_apart -
-                              BN_KNIGHT_STEP * square_distance(lk, knight) -
-                              BN_BISHOP_STEP * square_distance(lk, bishop));
+  return static_cast<int16_t>(
+      weights.piece_material[w] - 300 + corner - BN_KINGS_STEP * kings_apart -
+      BN_KNIGHT_STEP * square_distance(lk, knight) - BN_BISHOP_STEP * square_distance(lk, bishop));
 }
 
 int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square sq) {
@@ -81,8 +81,8 @@ int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square 
   return static_cast<int16_t>(v + 8 * (dl - dw));
 }
 
-void bare_king_score(Side side) {
-  set_phase_weights();
+void bare_king_score(PhaseWeights& weights, Side side) {
+  set_phase_weights(weights);
   const Side w = material[WHITE] > material[BLACK] ? WHITE : BLACK;
   const Side l = opponent_of[w];
   const Square wk = piece_squares[w][0];
@@ -94,9 +94,9 @@ void bare_king_score(Side side) {
       if (piece_at[sq] == PAWN) score += pawn_race_score(side, w, l, wk, lk, sq);
     }
   } else {
-    const int p = piece_material[w];
+    const int p = weights.piece_material[w];
     if (p == 705)
-      score = bishop_knight_score(w, wk, lk);
+      score = bishop_knight_score(weights, w, wk, lk);
     else if (p <= 355)
       score = 0;
     else

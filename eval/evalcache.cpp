@@ -44,10 +44,10 @@ uint8_t context_of(Side side) {
 // position whose pawns and pieces differ from those they were computed for
 // at equal material is scored with the old ones: that score is not the
 // position's own and is neither looked up nor kept.
-bool weights_are_its_own() {
-  set_phase_weights();
+bool weights_are_its_own(PhaseWeights& weights) {
+  set_phase_weights(weights);
   for (int s = 0; s < 2; ++s)
-    if (piece_material[s] != pieces_value(material[s], pawn_material[s])) return false;
+    if (weights.piece_material[s] != pieces_value(material[s], pawn_material[s])) return false;
   return true;
 }
 
@@ -76,10 +76,10 @@ void clear_eval_cache() {
   eval_generation = 1;
 }
 
-bool evaluate_fully(Side side) {
+bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side) {
   const Side xside = opponent_of[side];
   // The hash words are kept up to date only while hashing is on.
-  const bool cacheable = hash_enabled && random_range == 0 && weights_are_its_own();
+  const bool cacheable = hash_enabled && random_range == 0 && weights_are_its_own(weights);
   EvalCacheEntry& e = eval_cache[position_key & (EVAL_CACHE_ENTRIES - 1)];
   const uint8_t context = context_of(side);
   if (cacheable && e.lock == position_lock && e.key == position_key &&
@@ -93,7 +93,7 @@ bool evaluate_fully(Side side) {
   compute_attacks(side, attack_map[side]);
   compute_attacks(xside, attack_map[xside]);
   const bool checked = attack_map[xside][piece_squares[side][0]] > 0;
-  static_score(side, node_score);
+  static_score(ctx, weights, side, node_score);
   // A side holds at most sixteen pieces: the test only keeps a board
   // outside the rules from writing past the entry.
   if (cacheable && scored_piece_count <= 32) {

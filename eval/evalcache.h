@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "eval/analysis.h"
 
 constexpr int32_t EVAL_CACHE_ENTRIES = 1 << 13;
 
@@ -21,5 +22,5 @@ void prefetch_eval_cache();
 // attack maps are built; returns whether `side` is in check. A position
 // kept from earlier in the search is answered from the cache (then the
 // attack maps are not built); while the evaluation is randomised or hashing
-// is off, none is.
-bool evaluate_fully(Side side);
+// is off, none is. The weights are refreshed for the position's material.
+bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side);

@@ -7,63 +7,54 @@
 
 namespace {
 
-// The displays only look: the game flags that the analysis makes sticky
-// and the scores kept for the pieces are put back afterwards, so that
-// looking at the evaluation never changes how the engine plays.
-struct KeptEvaluationState {
-  int16_t minors_developed[2];
-  int16_t kings_opposite;
-  int16_t bishop_colour;
-  int16_t square_score[64];
+// The displays only look: they analyse the position into a context and
+// weights of their own, made from the game's, so that the flags the
+// analysis makes sticky stay the game's; the scores kept for the pieces are
+// put back afterwards. Looking at the evaluation never changes how the
+// engine plays.
+struct DisplayEvaluation {
+  EvalContext ctx;
+  PhaseWeights weights{};
+  int16_t kept_square_score[64];
+
+  explicit DisplayEvaluation(const EvalContext& game) : ctx(game) {
+    for (int i = 0; i < 64; ++i) kept_square_score[i] = square_score[i];
+    prepare_evaluation(ctx, weights);
+  }
+  ~DisplayEvaluation() {
+    for (int i = 0; i < 64; ++i) square_score[i] = kept_square_score[i];
+  }
+  DisplayEvaluation(const DisplayEvaluation&) = delete;
+  DisplayEvaluation& operator=(const DisplayEvaluation&) = delete;
 };
-
-void keep(KeptEvaluationState& k) {
-  k.minors_developed[WHITE] = minors_developed[WHITE];
-  k.minors_developed[BLACK] = minors_developed[BLACK];
-  k.kings_opposite = kings_opposite;
-  k.bishop_colour = bishop_colour;
-  for (int i = 0; i < 64; ++i) k.square_score[i] = square_score[i];
-}
-
-void put_back(const KeptEvaluationState& k) {
-  minors_developed[WHITE] = k.minors_developed[WHITE];
-  minors_developed[BLACK] = k.minors_developed[BLACK];
-  kings_opposite = k.kings_opposite;
-  bishop_colour = k.bishop_colour;
-  for (int i = 0; i < 64; ++i) square_score[i] = k.square_score[i];
-}
 
 void clear_en_prise() { en_prise_count[WHITE] = en_prise_count[BLACK] = 0; }
 
 // The position's total, with the en-prise counts of this call only.
-int16_t total_score() {
+int16_t total_score(DisplayEvaluation& e) {
   clear_en_prise();
   int16_t v = 0;
-  static_score(player_side, v);
+  static_score(e.ctx, e.weights, player_side, v);
   return v;
 }
 
 }  // namespace
 
-void square_values(int16_t values[64], int16_t& total) {
-  KeptEvaluationState kept;
-  keep(kept);
-  prepare_evaluation();
+void square_values(const EvalContext& game, int16_t values[64], int16_t& total) {
+  DisplayEvaluation e(game);
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
     values[sq] = 0;
     if (side_at[sq] == NEUTRAL) continue;
     set_scoring_context(side_at[sq]);
-    values[sq] = piece_score(static_cast<Square>(sq), player_side);
+    values[sq] = piece_score(e.ctx, e.weights, static_cast<Square>(sq), player_side);
   }
-  total = total_score();
-  put_back(kept);
+  total = total_score(e);
 }
 
-void piece_values(Side side, PieceKind kind, int16_t values[64], int16_t& total) {
-  KeptEvaluationState kept;
-  keep(kept);
-  prepare_evaluation();
+void piece_values(const EvalContext& game, Side side, PieceKind kind, int16_t values[64],
+                  int16_t& total) {
+  DisplayEvaluation e(game);
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
     const int16_t old_kind = piece_at[sq];
@@ -71,10 +62,9 @@ void piece_values(Side side, PieceKind kind, int16_t values[64], int16_t& total)
     piece_at[sq] = kind;
     side_at[sq] = side;
     set_scoring_context(side);
-    values[sq] = piece_score(static_cast<Square>(sq), player_side);
+    values[sq] = piece_score(e.ctx, e.weights, static_cast<Square>(sq), player_side);
     piece_at[sq] = old_kind;
     side_at[sq] = old_side;
   }
-  total = total_score();
-  put_back(kept);
+  total = total_score(e);
 }

@@ -60,7 +60,8 @@ void pad_pawn_files(Side s) {
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int pawn_terms(int sq, int enemy, Side side_to_move) {
+[[gnu::always_inline]] inline int pawn_terms(const EvalContext& ctx, const PhaseWeights& pw, int sq,
+                                             int enemy, Side side_to_move) {
   constexpr Side E = 1 - S;
   constexpr bool white = S == WHITE;
   const uint16_t* own_map = attack_map[S];
@@ -75,10 +76,10 @@ template <Side S>
   const int stop = rr < 7 ? sq + forward : -1;
   const bool stop_occupied = stop >= 0 && side_at[stop] != NEUTRAL;
 
-  int v = white ? pawn_table_white[sq] : pawn_table_black[sq];
+  int v = white ? ctx.pawn_table_white[sq] : ctx.pawn_table_black[sq];
 
   if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
-    v += w_blocked_centre_pawn;
+    v += pw.w_blocked_centre_pawn;
 
   const int16_t* beside = padded_pawn_files[S] + 1;
   const bool left = beside[f - 1] > 0;
@@ -86,31 +87,31 @@ template <Side S>
   if (!left && !right)
     v += isolated_penalty[f];
   else if (own_files[f] > 1)
-    v += w_doubled_pawn;
+    v += pw.w_doubled_pawn;
 
   const int own_stop = stop >= 0 ? own_map[stop] : 0;
   if (own_map[sq] < 0x4000 && own_stop < 0x4000) {
     v += weak_pawn_penalty[clamp_index(enemy & 0xFF, 7)];
-    if (enemy_files[f] == 0) v += w_weak_pawn_open_file;
-    if (stop_occupied) v += w_weak_pawn_blocked;
+    if (enemy_files[f] == 0) v += pw.w_weak_pawn_open_file;
+    if (stop_occupied) v += pw.w_weak_pawn_blocked;
   }
 
   if (enemy_files[f] != 0) return v;
 
   const bool pawn_to_move = side_to_move == S;
   const int q = pawn_to_move ? rr : rr - 1;
-  const int defender = white ? black_king_square : white_king_square;
+  const int defender = piece_squares[E][0];
   const int defender_rr = white ? rank_at(defender) : 7 - rank_at(defender);
   const bool in_square = defender_rr >= q && distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
   if (stop >= 0)
     for (int t = stop; t >= 0 && t < 64; t += forward) {
       const uint16_t word = enemy_map[t];
-      if (word >= 0x4000) return v + passer_shadowed[rr] * game_phase / 10;
+      if (word >= 0x4000) return v + passer_shadowed[rr] * pw.game_phase / 10;
       if (word > 0 || side_at[t] != NEUTRAL) contested = true;
     }
-  if (in_square || contested) return v + passer_contested[rr] * game_phase / 10;
-  if (piece_material[E] > 0) return v + passer_free[rr] * game_phase / 10;
+  if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
+  if (pw.piece_material[E] > 0) return v + passer_free[rr] * pw.game_phase / 10;
   return v + passer_unstoppable[rr];
 }
 
@@ -131,17 +132,18 @@ template <bool Zone>
 // The first piece met on a line, `blocker`, and the next one behind it, t:
 // a pin of an enemy piece, or an own piece that can uncover an attack.
 template <Side S>
-[[gnu::always_inline]] inline void pin_or_discovery(int blocker, int t, int kind, int& v, int& enemy_en_prise) {
+[[gnu::always_inline]] inline void pin_or_discovery(const PhaseWeights& pw, int blocker, int t,
+                                                    int kind, int& v, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const uint16_t* own_map = attack_map[S];
   const uint16_t* enemy_map = attack_map[E];
   if (side_at[t] == E && (piece_at[t] > kind || enemy_map[t] == 0)) {
     if (side_at[blocker] == E) {
-      v += w_pin;
+      v += pw.w_pin;
       if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
         ++enemy_en_prise;
     } else {
-      v += w_discovery;
+      v += pw.w_discovery;
     }
   }
 }
@@ -150,9 +152,10 @@ template <Side S>
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
 template <Side S, bool Zone>
-[[gnu::always_inline]] inline void ray_line(const SquareRun& line, int kind, int& v, int& m,
+[[gnu::always_inline]] inline void ray_line(const EvalContext& ctx, const PhaseWeights& pw,
+                                            const SquareRun& line, int kind, int& v, int& m,
                                             int& enemy_en_prise) {
-  const int16_t* zone = king_zone_bonus[S];
+  const int16_t* zone = ctx.king_zone_bonus[S];
   const int b = walk_to_piece<Zone>(line, 0, zone, v);
   m += b;
   if (b == line.count) return;
@@ -161,7 +164,7 @@ template <Side S, bool Zone>
   const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
   m += c - b - 1;
   if (c == line.count) return;
-  pin_or_discovery<S>(blocker, line.sq[c], kind, v, enemy_en_prise);
+  pin_or_discovery<S>(pw, blocker, line.sq[c], kind, v, enemy_en_prise);
 }
 
 // The first piece along line D from `from`, or -1 when the line is empty
@@ -177,62 +180,65 @@ template <int D>
 // ray_line for a line that passes no square of the king zone, from the bit
 // masks.
 template <Side S, int D>
-[[gnu::always_inline]] inline void unzoned_ray_line(int sq, int kind, int& v, int& m,
-                                                    int& enemy_en_prise) {
+[[gnu::always_inline]] inline void unzoned_ray_line(const PhaseWeights& pw, int sq, int kind,
+                                                    int& v, int& m, int& enemy_en_prise) {
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
   const int blocker = next_piece<D>(sq, all, m);
   if (blocker < 0 || piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
   const int t = next_piece<D>(blocker, all, m);
-  if (t >= 0) pin_or_discovery<S>(blocker, t, kind, v, enemy_en_prise);
+  if (t >= 0) pin_or_discovery<S>(pw, blocker, t, kind, v, enemy_en_prise);
 }
 
 template <Side S, int Kind, int D>
-[[gnu::always_inline]] inline void ray_direction(int sq, int zoned, int& v, int& m,
+[[gnu::always_inline]] inline void ray_direction(const EvalContext& ctx, const PhaseWeights& pw,
+                                                 int sq, int zoned, int& v, int& m,
                                                  int& enemy_en_prise) {
   // Most lines pass no square of the zone: they skip its reads.
   if ((zoned >> D) & 1)
-    ray_line<S, true>(move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
+    ray_line<S, true>(ctx, pw, move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
   else
-    unzoned_ray_line<S, D>(sq, Kind, v, m, enemy_en_prise);
+    unzoned_ray_line<S, D>(pw, sq, Kind, v, m, enemy_en_prise);
 }
 
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int ray_terms(int sq, int v, int& enemy_en_prise) {
+[[gnu::always_inline]] inline int ray_terms(const EvalContext& ctx, const PhaseWeights& pw, int sq,
+                                            int v, int& enemy_en_prise) {
   constexpr int first = Kind == BISHOP ? 4 : 0;
-  const int zoned = zone_rays[S][sq];
+  const int zoned = ctx.zone_rays[S][sq];
   int m = 0;
-  ray_direction<S, Kind, first>(sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 1>(sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 2>(sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 3>(sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 1>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 2>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 3>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
   return v + (Kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int rook_terms(int sq, int& enemy_en_prise) {
+[[gnu::always_inline]] inline int rook_terms(const EvalContext& ctx, const PhaseWeights& pw, int sq,
+                                             int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const int f = file_at(sq), r = rank_at(sq);
-  int v = ray_terms<S, ROOK>(sq, w_rook_base, enemy_en_prise);
-  if (pawns_on_file[S][f] == 0) v += w_rook_half_open;
-  if (pawns_on_file[E][f] == 0) v += w_rook_no_enemy_pawn;
+  int v = ray_terms<S, ROOK>(ctx, pw, sq, pw.w_rook_base, enemy_en_prise);
+  if (pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
+  if (pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
   if (r == seventh_rank[S] && pawn_material[E] > 100) v += 10;
-  if (game_phase > 2) v += 14 - manhattan(sq, piece_squares[E][0]);
+  if (pw.game_phase > 2) v += 14 - manhattan(sq, piece_squares[E][0]);
   return v;
 }
 
 template <Side S>
-int queen_terms(int sq) {
+int queen_terms(const PhaseWeights& pw, int sq) {
   const int enemy_king = piece_squares[1 - S][0];
   int v = 0;
-  if (game_phase > 2) v = 14 - manhattan(sq, enemy_king);
+  if (pw.game_phase > 2) v = 14 - manhattan(sq, enemy_king);
   if (distance(sq, enemy_king) < 3) v += 12;
   return v;
 }
 
 template <Side S>
-void king_danger_of(Square king_sq, int16_t& score) {
+void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
   constexpr Side E = 1 - S;
-  const int w = w_king_safety;
+  const int w = pw.w_king_safety;
   const uint16_t* e = attack_map[E];
   const uint16_t* o = attack_map[S];
   int s = score;
@@ -275,19 +281,20 @@ void king_danger_of(Square king_sq, int16_t& score) {
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int king_terms(int sq) {
+[[gnu::always_inline]] inline int king_terms(const EvalContext& ctx, const PhaseWeights& pw,
+                                             int sq) {
   constexpr Side E = 1 - S;
-  int16_t v = king_table[S][sq];
-  if (w_king_safety > 0 && (minors_developed[E] != 0 || game_phase > 0))
-    king_danger_of<S>(static_cast<Square>(sq), v);
+  int16_t v = ctx.king_table[S][sq];
+  if (pw.w_king_safety > 0 && (ctx.minors_developed[E] != 0 || pw.game_phase > 0))
+    king_danger_of<S>(pw, static_cast<Square>(sq), v);
   if (castled[S] != 0)
-    v = static_cast<int16_t>(v + w_castled);
+    v = static_cast<int16_t>(v + pw.w_castled);
   else if (king_moves[S] != 0)
-    v = static_cast<int16_t>(v + w_king_moved);
+    v = static_cast<int16_t>(v + pw.w_king_moved);
   for (int x : king_files[file_at(sq)]) {
     if (x < 0) break;
-    if (pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + w_king_file_open);
-    if (pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + w_king_file_half);
+    if (pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
+    if (pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
   }
   return v;
 }
@@ -347,55 +354,63 @@ bool has_escape(int sq, int kind) {
 // evaluation's loops over the pieces. Counts the pieces en prise of each
 // side into own_en_prise and enemy_en_prise.
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int16_t score_kind(Square sq, Side side_to_move, int& own_en_prise,
+[[gnu::always_inline]] inline int16_t score_kind(const EvalContext& ctx, const PhaseWeights& pw,
+                                                 Square sq, Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
   // Masked, the words rank the attackers by their cheapest class.
   const int own = attack_map[S][sq] & 0x4FFF;
   const int enemy = attack_map[1 - S][sq] & 0x4FFF;
   int v = 0;
-  if constexpr (Kind == PAWN) v = pawn_terms<S>(sq, enemy, side_to_move);
-  if constexpr (Kind == KNIGHT) v = knight_table[S][sq];
-  if constexpr (Kind == BISHOP) v = ray_terms<S, BISHOP>(sq, bishop_table[S][sq], enemy_en_prise);
-  if constexpr (Kind == ROOK) v = rook_terms<S>(sq, enemy_en_prise);
-  if constexpr (Kind == QUEEN) v = queen_terms<S>(sq);
-  if constexpr (Kind == KING) v = king_terms<S>(sq);
+  if constexpr (Kind == PAWN) v = pawn_terms<S>(ctx, pw, sq, enemy, side_to_move);
+  if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
+  if constexpr (Kind == BISHOP)
+    v = ray_terms<S, BISHOP>(ctx, pw, sq, ctx.bishop_table[S][sq], enemy_en_prise);
+  if constexpr (Kind == ROOK) v = rook_terms<S>(ctx, pw, sq, enemy_en_prise);
+  if constexpr (Kind == QUEEN) v = queen_terms<S>(pw, sq);
+  if constexpr (Kind == KING) v = king_terms<S>(ctx, pw, sq);
 
   if (enemy == 0) return static_cast<int16_t>(v);
   constexpr int own_class = attack_bits[Kind] & 0x4FFF;
   if (own == 0 || enemy > own_class + 1) {
-    v += w_en_prise;
+    v += pw.w_en_prise;
     ++own_en_prise;
     if (Kind != KING && !has_escape<S>(sq, Kind)) ++own_en_prise;
     return static_cast<int16_t>(v);
   }
   if (Kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
   if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
-  return static_cast<int16_t>(v + w_attacked);
+  return static_cast<int16_t>(v + pw.w_attacked);
 }
 
 template <Side S>
-int16_t score_piece(Square sq, Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
+int16_t score_piece(const EvalContext& ctx, const PhaseWeights& pw, Square sq, Side side_to_move,
+                    int& own_en_prise, int& enemy_en_prise) {
   switch (piece_at[sq]) {
-    case PAWN: return score_kind<S, PAWN>(sq, side_to_move, own_en_prise, enemy_en_prise);
-    case KNIGHT: return score_kind<S, KNIGHT>(sq, side_to_move, own_en_prise, enemy_en_prise);
-    case BISHOP: return score_kind<S, BISHOP>(sq, side_to_move, own_en_prise, enemy_en_prise);
-    case ROOK: return score_kind<S, ROOK>(sq, side_to_move, own_en_prise, enemy_en_prise);
-    case QUEEN: return score_kind<S, QUEEN>(sq, side_to_move, own_en_prise, enemy_en_prise);
-    case KING: return score_kind<S, KING>(sq, side_to_move, own_en_prise, enemy_en_prise);
-    default: return score_kind<S, NO_PIECE>(sq, side_to_move, own_en_prise, enemy_en_prise);
+    case PAWN: return score_kind<S, PAWN>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case KNIGHT:
+      return score_kind<S, KNIGHT>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case BISHOP:
+      return score_kind<S, BISHOP>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case ROOK: return score_kind<S, ROOK>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case QUEEN:
+      return score_kind<S, QUEEN>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case KING: return score_kind<S, KING>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    default:
+      return score_kind<S, NO_PIECE>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
   }
 }
 
 // The scores of the pieces of kind Kind of side S into square_score;
 // returns their sum.
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int score_kind_all(Side side_to_move, int& own_en_prise,
+[[gnu::always_inline]] inline int score_kind_all(const EvalContext& ctx, const PhaseWeights& pw,
+                                                 Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
   int total = 0;
   for (uint64_t squares = kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
     const int sq = std::countr_zero(squares);
-    const int16_t v =
-        score_kind<S, Kind>(static_cast<Square>(sq), side_to_move, own_en_prise, enemy_en_prise);
+    const int16_t v = score_kind<S, Kind>(ctx, pw, static_cast<Square>(sq), side_to_move,
+                                          own_en_prise, enemy_en_prise);
     square_score[sq] = v;
     scored_pieces[scored_piece_count++] = v;
     total += v;
@@ -405,15 +420,15 @@ template <Side S, int Kind>
 
 // The scores of all pieces of side S into square_score; returns their sum.
 template <Side S>
-int score_side(Side side_to_move) {
+int score_side(const EvalContext& ctx, const PhaseWeights& pw, Side side_to_move) {
   pad_pawn_files(S);
   int own_en_prise = 0, enemy_en_prise = 0;
-  int total = score_kind_all<S, PAWN>(side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KNIGHT>(side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, BISHOP>(side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, ROOK>(side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, QUEEN>(side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KING>(side_to_move, own_en_prise, enemy_en_prise);
+  int total = score_kind_all<S, PAWN>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KNIGHT>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, BISHOP>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, ROOK>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, QUEEN>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KING>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
   en_prise_count[S] = static_cast<int16_t>(en_prise_count[S] + own_en_prise);
   en_prise_count[1 - S] = static_cast<int16_t>(en_prise_count[1 - S] + enemy_en_prise);
   return total;
@@ -421,11 +436,12 @@ int score_side(Side side_to_move) {
 
 // The scorers of side s, for the entry points that read the scoring
 // context.
-int16_t score_piece_of(Side s, Square sq, Side side_to_move) {
+int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, Side s, Square sq,
+                       Side side_to_move) {
   pad_pawn_files(s);
   int own = 0, enemy = 0;
-  const int16_t v = s == WHITE ? score_piece<WHITE>(sq, side_to_move, own, enemy)
-                               : score_piece<BLACK>(sq, side_to_move, own, enemy);
+  const int16_t v = s == WHITE ? score_piece<WHITE>(ctx, pw, sq, side_to_move, own, enemy)
+                               : score_piece<BLACK>(ctx, pw, sq, side_to_move, own, enemy);
   en_prise_count[s] = static_cast<int16_t>(en_prise_count[s] + own);
   en_prise_count[opponent_of[s]] = static_cast<int16_t>(en_prise_count[opponent_of[s]] + enemy);
   return v;
@@ -443,28 +459,28 @@ void set_scoring_context(Side s) {
   enemy_pawns_on_file = pawns_on_file[eval_enemy];
 }
 
-int16_t piece_score(Square sq, Side side_to_move) { return score_piece_of(eval_side, sq, side_to_move); }
-
-void king_danger(Square king_sq, int16_t& score) {
-  if (eval_side == WHITE)
-    king_danger_of<WHITE>(king_sq, score);
-  else
-    king_danger_of<BLACK>(king_sq, score);
+int16_t piece_score(const EvalContext& ctx, const PhaseWeights& pw, Square sq, Side side_to_move) {
+  return score_piece_of(ctx, pw, eval_side, sq, side_to_move);
 }
 
-void static_score(Side side, int16_t& out) {
-  white_king_square = piece_squares[WHITE][0];
-  black_king_square = piece_squares[BLACK][0];
-  set_phase_weights();
+void king_danger(const PhaseWeights& pw, Square king_sq, int16_t& score) {
+  if (eval_side == WHITE)
+    king_danger_of<WHITE>(pw, king_sq, score);
+  else
+    king_danger_of<BLACK>(pw, king_sq, score);
+}
+
+void static_score(const EvalContext& ctx, PhaseWeights& pw, Side side, int16_t& out) {
+  set_phase_weights(pw);
 
   scored_piece_count = 0;
   int total[2];
-  total[WHITE] = score_side<WHITE>(side);
-  total[BLACK] = score_side<BLACK>(side);
+  total[WHITE] = score_side<WHITE>(ctx, pw, side);
+  total[BLACK] = score_side<BLACK>(ctx, pw, side);
   set_scoring_context(BLACK);
   const Side e = opponent_of[side];
-  if (en_prise_count[side] > 1) total[side] += w_multi_en_prise;
-  if (en_prise_count[e] > 1) total[e] += w_multi_en_prise;
+  if (en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
+  if (en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
   int score = total[side] + material[side] - total[e] - material[e] + 10;
@@ -472,19 +488,19 @@ void static_score(Side side, int16_t& out) {
 
   // Without pawns a small advantage rarely wins, and a lone minor never does.
   if (score > 0 && pawn_material[side] == 0) {
-    if (piece_material[side] < 550)
+    if (pw.piece_material[side] < 550)
       score = 0;
     else if (score < 550)
       score /= 2;
   }
   if (score < 0 && pawn_material[e] == 0) {
-    if (piece_material[e] < 550)
+    if (pw.piece_material[e] < 550)
       score = 0;
     else if (-score < 550)
       score /= 2;
   }
 
-  if (material[e] == 1200 && piece_material[side] > 355) score += 200;
-  if (material[side] == 1200 && piece_material[e] > 355) score -= 200;
+  if (material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
+  if (material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
   out = static_cast<int16_t>(score);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "eval/analysis.h"
 
 // Passed-pawn bonuses by rank seen from the pawn's side (0 = its first rank).
 inline constexpr int16_t passer_unstoppable[8] = {0, 60, 80, 120, 200, 360, 600, 800};
@@ -24,8 +25,12 @@ inline constexpr int16_t king_attack_penalty[16] = {0,   -8,  -20, -36, -52, -68
 inline constexpr int16_t seventh_rank[2] = {6, 1};
 
 // 0, or the range (from 0) of a random term added to every evaluation
-// ("random").
+// ("random"). A setting of the game, which outlives every search: not part
+// of the evaluation's context.
 extern int16_t random_range;
+
+// What follows is written at every evaluation (and attack_map with it): the
+// evaluating search's own state, not the shared context.
 
 // The score of the node being searched: the static evaluation writes it
 // through static_score's result, the bare-king scorer directly.
@@ -47,6 +52,9 @@ extern int32_t scored_piece_count;
 
 // Sets the scoring context for the pieces of side s.
 void set_scoring_context(Side s);
-void static_score(Side side, int16_t& out);
-int16_t piece_score(Square sq, Side side_to_move);
-void king_danger(Square king_sq, int16_t& score);
+// The position's score for `side`, from the context of its root and the
+// weights of its material, which it refreshes first.
+void static_score(const EvalContext& ctx, PhaseWeights& weights, Side side, int16_t& out);
+int16_t piece_score(const EvalContext& ctx, const PhaseWeights& weights, Square sq,
+                    Side side_to_move);
+void king_danger(const PhaseWeights& weights, Square king_sq, int16_t& score);

@@ -41,9 +41,9 @@ void reset_game() {
 
   last_elapsed = 0;
 
-  material_at_weights[WHITE] = material_at_weights[BLACK] = 0;
-  minors_developed[WHITE] = minors_developed[BLACK] = 0;
-  kings_opposite = 0;
+  phase_weights.material_at_weights[WHITE] = phase_weights.material_at_weights[BLACK] = 0;
+  eval_context.minors_developed[WHITE] = eval_context.minors_developed[BLACK] = 0;
+  eval_context.kings_opposite = 0;
 
   reset_board();
   show_board();

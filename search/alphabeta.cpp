@@ -249,13 +249,13 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   if (full_eval) {
     ++eval_count;
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
-    checked = evaluate_fully(side);
+    checked = evaluate_fully(eval_context, phase_weights, side);
     in_check = checked;
   } else {
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     checked = own_king_attacked(xside, ply, own_king);
     in_check = checked;
-    if (bare_king_mode) bare_king_score(side);
+    if (bare_king_mode) bare_king_score(phase_weights, side);
   }
   score = node_score;
 

@@ -55,8 +55,8 @@ struct SearchState {
   int16_t last_to, positional_delta;
   int16_t hash_enabled, recapture_ext, random_range, contempt;
   int16_t lazy_margin, window_below, window_above;
-  int16_t minors_developed[2], kings_opposite, bishop_colour;
-  int16_t material_at_weights[2];
+  EvalContext eval_context;
+  PhaseWeights phase_weights;
 };
 
 PositionSnapshot game_snapshot;
@@ -112,10 +112,8 @@ void save_search_state(SearchState& s) {
   s.lazy_margin = lazy_margin;
   s.window_below = window_below;
   s.window_above = window_above;
-  copy(s.minors_developed, minors_developed);
-  s.kings_opposite = kings_opposite;
-  s.bishop_colour = bishop_colour;
-  copy(s.material_at_weights, material_at_weights);
+  s.eval_context = eval_context;
+  s.phase_weights = phase_weights;
 }
 
 void restore_search_state(const SearchState& s) {
@@ -156,10 +154,8 @@ void restore_search_state(const SearchState& s) {
   lazy_margin = s.lazy_margin;
   window_below = s.window_below;
   window_above = s.window_above;
-  copy(minors_developed, s.minors_developed);
-  kings_opposite = s.kings_opposite;
-  bishop_colour = s.bishop_colour;
-  copy(material_at_weights, s.material_at_weights);
+  eval_context = s.eval_context;
+  phase_weights = s.phase_weights;
 }
 
 // The settings and sticky evaluation flags of a new game, so that every
@@ -172,10 +168,10 @@ void set_bench_defaults() {
   lazy_margin = 90;
   window_below = 90;
   window_above = 90;
-  minors_developed[WHITE] = minors_developed[BLACK] = 0;
-  kings_opposite = 0;
-  bishop_colour = 0;
-  material_at_weights[WHITE] = material_at_weights[BLACK] = 0;
+  eval_context.minors_developed[WHITE] = eval_context.minors_developed[BLACK] = 0;
+  eval_context.kings_opposite = 0;
+  eval_context.bishop_colour = 0;
+  phase_weights.material_at_weights[WHITE] = phase_weights.material_at_weights[BLACK] = 0;
   positional_delta = 0;
   capture_at[0] = 0;
   seventh_push_at[0] = 0;

@@ -134,11 +134,11 @@ void begin_search(Side side, int mode) {
   compute_time_target(side, mode);
   bonus_time = 0;
 
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   // Only this call's pieces should count for the multi-en-prise penalty.
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
   int16_t root_eval = 0;
-  static_score(side, root_eval);
+  static_score(eval_context, phase_weights, side, root_eval);
   ply_positional[0] = static_cast<int16_t>(-root_eval);
 
   if (iteration_depth != 0) return;

@@ -80,9 +80,11 @@ TEST(Phases, AtTheThresholds) {
   for (const PhaseCase& c : cases) {
     const std::string fen = fen_with_pieces(c.white, c.black);
     analyse(fen.c_str());
-    EXPECT_EQ(piece_material[WHITE] + piece_material[BLACK], c.piece_sum) << fen;
-    EXPECT_EQ(game_phase, c.game_phase) << fen;
-    EXPECT_EQ(endgame_phase, c.endgame_phase) << fen;
+    EXPECT_EQ(phase_weights.piece_material[WHITE] + phase_weights.piece_material[BLACK],
+              c.piece_sum)
+        << fen;
+    EXPECT_EQ(phase_weights.game_phase, c.game_phase) << fen;
+    EXPECT_EQ(phase_weights.endgame_phase, c.endgame_phase) << fen;
   }
 }
 
@@ -109,52 +111,53 @@ TEST(Weights, FollowThePhaseWithDivisionTowardZero) {
   for (const WeightCase& c : cases) {
     const std::string fen = fen_with_pieces(white_for_phase[c.phase], black_for_phase[c.phase]);
     analyse(fen.c_str());
-    ASSERT_EQ(game_phase, c.phase) << fen;
-    EXPECT_EQ(w_king_safety, c.king_safety) << c.phase;
-    EXPECT_EQ(w_king_file_open, c.file_open) << c.phase;
-    EXPECT_EQ(w_king_file_half, c.file_half) << c.phase;
-    EXPECT_EQ(w_king_moved, c.king_moved) << c.phase;
-    EXPECT_EQ(w_king_zone_ray, c.zone_ray) << c.phase;
-    EXPECT_EQ(w_castled, c.castled) << c.phase;
-    EXPECT_EQ(w_knight_near_enemy, c.knight_near) << c.phase;
+    ASSERT_EQ(phase_weights.game_phase, c.phase) << fen;
+    EXPECT_EQ(phase_weights.w_king_safety, c.king_safety) << c.phase;
+    EXPECT_EQ(phase_weights.w_king_file_open, c.file_open) << c.phase;
+    EXPECT_EQ(phase_weights.w_king_file_half, c.file_half) << c.phase;
+    EXPECT_EQ(phase_weights.w_king_moved, c.king_moved) << c.phase;
+    EXPECT_EQ(phase_weights.w_king_zone_ray, c.zone_ray) << c.phase;
+    EXPECT_EQ(phase_weights.w_castled, c.castled) << c.phase;
+    EXPECT_EQ(phase_weights.w_knight_near_enemy, c.knight_near) << c.phase;
   }
 }
 
 TEST(Weights, RecomputedOnlyWhenTheMaterialChanges) {
   analyse(START);
-  ASSERT_EQ(game_phase, 0);
+  ASSERT_EQ(phase_weights.game_phase, 0);
   // Same material: the stored weights stand even if they were spoiled.
-  w_pin = 99;
-  set_phase_weights();
-  EXPECT_EQ(w_pin, 99);
+  phase_weights.w_pin = 99;
+  set_phase_weights(phase_weights);
+  EXPECT_EQ(phase_weights.w_pin, 99);
   // A different material count brings them back.
   material[WHITE] = static_cast<int16_t>(material[WHITE] - 1100);
-  set_phase_weights();
-  EXPECT_EQ(w_pin, 10);
-  EXPECT_EQ(material_at_weights[WHITE], material[WHITE]);
+  set_phase_weights(phase_weights);
+  EXPECT_EQ(phase_weights.w_pin, 10);
+  EXPECT_EQ(phase_weights.material_at_weights[WHITE], material[WHITE]);
 }
 
 TEST(KingTables, OpeningAndPawnEnding) {
   analyse(START);
-  EXPECT_EQ(game_phase, 0);
-  EXPECT_EQ(endgame_phase, 0);
-  EXPECT_EQ(w_king_safety, 16);
+  EXPECT_EQ(phase_weights.game_phase, 0);
+  EXPECT_EQ(phase_weights.endgame_phase, 0);
+  EXPECT_EQ(phase_weights.w_king_safety, 16);
   for (int sq = 0; sq < 64; ++sq) {
-    EXPECT_EQ(king_table[WHITE][sq], king_early_table[sq]) << sq;
-    EXPECT_EQ(king_table[BLACK][sq], king_early_table[sq]) << sq;
+    EXPECT_EQ(eval_context.king_table[WHITE][sq], king_early_table[sq]) << sq;
+    EXPECT_EQ(eval_context.king_table[BLACK][sq], king_early_table[sq]) << sq;
   }
   // Kings only: the late table unchanged.
   analyse("7k/8/8/8/8/8/8/K7 w - -");
-  EXPECT_EQ(game_phase, 10);
-  EXPECT_EQ(endgame_phase, 10);
-  EXPECT_EQ(w_king_safety, 0);
-  for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(king_table[WHITE][sq], king_late_table[sq]) << sq;
+  EXPECT_EQ(phase_weights.game_phase, 10);
+  EXPECT_EQ(phase_weights.endgame_phase, 10);
+  EXPECT_EQ(phase_weights.w_king_safety, 0);
+  for (int sq = 0; sq < 64; ++sq)
+    EXPECT_EQ(eval_context.king_table[WHITE][sq], king_late_table[sq]) << sq;
   // Halfway the two tables are blended: phase 5 at the e1 corner square
   // (-10 * 5 + 12 * 5) / 10 = 1, at a4 (-16 * 5 + 12 * 5) / 10 = -2.
   analyse(fen_with_pieces("QQN", "qn").c_str());
-  ASSERT_EQ(game_phase, 5);
-  EXPECT_EQ(king_table[WHITE][sqr("e1")], 1);
-  EXPECT_EQ(king_table[BLACK][sqr("a4")], -2);
+  ASSERT_EQ(phase_weights.game_phase, 5);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")], 1);
+  EXPECT_EQ(eval_context.king_table[BLACK][sqr("a4")], -2);
 }
 
 TEST(KingTables, DistanceToPawnTargets) {
@@ -163,35 +166,35 @@ TEST(KingTables, DistanceToPawnTargets) {
   // counts five times, at endgame phase 10.
   analyse("7k/8/8/8/8/8/8/K7 w - -");
   int16_t bare[64];
-  copy_table64(bare, king_table[WHITE]);
+  copy_table64(bare, eval_context.king_table[WHITE]);
   analyse("7k/8/8/8/4P3/8/8/K7 w - -");
-  EXPECT_EQ(king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -25);
-  EXPECT_EQ(king_table[BLACK][sqr("e1")] - bare[sqr("e1")], -25);
-  EXPECT_EQ(king_table[WHITE][sqr("e6")] - bare[sqr("e6")], 0);
-  EXPECT_EQ(king_table[WHITE][sqr("a8")] - bare[sqr("a8")], -30);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -25);
+  EXPECT_EQ(eval_context.king_table[BLACK][sqr("e1")] - bare[sqr("e1")], -25);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e6")] - bare[sqr("e6")], 0);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("a8")] - bare[sqr("a8")], -30);
 
   // A Black pawn in front: neither pawn is free. White's targets e6, Black's
   // e4 (two squares ahead of e6): from e1 that is 5 + 3.
   analyse("7k/8/4p3/8/4P3/8/8/K7 w - -");
-  EXPECT_EQ(king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -8);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -8);
 
   // From the seventh rank the target is the promotion square, the same as
   // from the sixth; from the fifth it is e7.
   analyse("7k/4P3/8/8/8/8/8/K7 w - -");
-  EXPECT_EQ(king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -35);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -35);
   analyse("7k/8/4P3/8/8/8/8/K7 w - -");
-  EXPECT_EQ(king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -35);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -35);
   analyse("7k/8/8/4P3/8/8/8/K7 w - -");
-  EXPECT_EQ(king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -30);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -30);
 
   // With a queen each the endgame phase is 6 (game phase 8): the term is
   // scaled by the endgame phase, 6 * 25 / 10.
   analyse("1q5k/8/8/8/8/8/8/KQ6 w - -");
-  ASSERT_EQ(game_phase, 8);
-  ASSERT_EQ(endgame_phase, 6);
-  copy_table64(bare, king_table[WHITE]);
+  ASSERT_EQ(phase_weights.game_phase, 8);
+  ASSERT_EQ(phase_weights.endgame_phase, 6);
+  copy_table64(bare, eval_context.king_table[WHITE]);
   analyse("1q5k/8/8/8/4P3/8/8/KQ6 w - -");
-  EXPECT_EQ(king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -15);
+  EXPECT_EQ(eval_context.king_table[WHITE][sqr("e1")] - bare[sqr("e1")], -15);
 }
 
 // pawn_table_white / pawn_table_black of position `a` minus those of `b`.
@@ -203,12 +206,12 @@ PawnTableDiff pawn_table_change(const char* a, const char* b) {
   PawnTableDiff d;
   analyse(b);
   int16_t wb[64], bb[64];
-  copy_table64(wb, pawn_table_white);
-  copy_table64(bb, pawn_table_black);
+  copy_table64(wb, eval_context.pawn_table_white);
+  copy_table64(bb, eval_context.pawn_table_black);
   analyse(a);
   for (int sq = 0; sq < 64; ++sq) {
-    d.white[sq] = static_cast<int16_t>(pawn_table_white[sq] - wb[sq]);
-    d.black[sq] = static_cast<int16_t>(pawn_table_black[sq] - bb[sq]);
+    d.white[sq] = static_cast<int16_t>(eval_context.pawn_table_white[sq] - wb[sq]);
+    d.black[sq] = static_cast<int16_t>(eval_context.pawn_table_black[sq] - bb[sq]);
   }
   return d;
 }
@@ -220,11 +223,11 @@ TEST(PawnTables, ShieldOfAHomeKingAndOfAMovedKing) {
   // with the full 10.
   const char* moved = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1RK1 w kq -";
   analyse(START);
-  EXPECT_EQ(pawn_table_white[sqr("g2")], 4 + 5);
-  EXPECT_EQ(pawn_table_white[sqr("f2")], 4);
-  EXPECT_EQ(pawn_table_white[sqr("e2")], 0);
-  EXPECT_EQ(pawn_table_white[sqr("a3")], 6 + 5);
-  EXPECT_EQ(pawn_table_white[sqr("a4")], 6);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("g2")], 4 + 5);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("f2")], 4);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("e2")], 0);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("a3")], 6 + 5);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("a4")], 6);
 
   const PawnTableDiff d = pawn_table_change(moved, START);
   EXPECT_EQ(d.white[sqr("g2")], 5);
@@ -243,11 +246,11 @@ TEST(PawnTables, ShieldOfAHomeKingAndOfAMovedKing) {
   fresh_engine();
   load_fen("rnbqkbnr/pppppppp/8/8/8/2NQB3/PPPPPPPP/2KR1BNR w kq -");
   castled[WHITE] = 1;
-  prepare_evaluation();
-  EXPECT_EQ(pawn_table_white[sqr("b2")], 4 + 10);
-  EXPECT_EQ(pawn_table_white[sqr("a3")], 6 + 10);
-  EXPECT_EQ(pawn_table_white[sqr("d2")], 0);
-  EXPECT_EQ(pawn_table_white[sqr("h2")], 4);
+  prepare_evaluation(eval_context, phase_weights);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("b2")], 4 + 10);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("a3")], 6 + 10);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("d2")], 0);
+  EXPECT_EQ(eval_context.pawn_table_white[sqr("h2")], 4);
 
   // Black the same way round: the king on g8 shields g7 with 10.
   const PawnTableDiff b =
@@ -263,8 +266,8 @@ TEST(PawnTables, StormOnTheWingOfTheEnemyKing) {
   const char* opposite = "1k1r1bnr/pppqpppp/2n1b3/3p4/3P4/2N1BN2/PPPQPPPP/R4RK1 w - -";
   const char* same = "3rkbnr/pppqpppp/2n1b3/3p4/3P4/2N1BN2/PPPQPPPP/R4RK1 w - -";
   analyse(opposite);
-  ASSERT_EQ(game_phase, 0);
-  EXPECT_EQ(kings_opposite, 1);
+  ASSERT_EQ(phase_weights.game_phase, 0);
+  EXPECT_EQ(eval_context.kings_opposite, 1);
   const PawnTableDiff d = pawn_table_change(opposite, same);
   // White pawns on files a to c: 3 per rank of advance, -18 on the second
   // rank up to -3 on the seventh.
@@ -281,12 +284,12 @@ TEST(PawnTables, StormOnTheWingOfTheEnemyKing) {
 
   // The flag sticks for the rest of the game once set.
   load_fen(same);
-  prepare_evaluation();
-  EXPECT_EQ(kings_opposite, 1);
+  prepare_evaluation(eval_context, phase_weights);
+  EXPECT_EQ(eval_context.kings_opposite, 1);
 
   // Kings on opposite wings in an ending (phase 5 or more) do not set it.
   analyse("1k6/p7/8/8/8/8/7P/6K1 w - -");
-  EXPECT_EQ(kings_opposite, 0);
+  EXPECT_EQ(eval_context.kings_opposite, 0);
 }
 
 TEST(PieceTables, OutpostsOutOfReachOfEnemyPawns) {
@@ -296,90 +299,92 @@ TEST(PieceTables, OutpostsOutOfReachOfEnemyPawns) {
   const char* open = "rnbqkbnr/pp3ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
   const char* guarded = "rnbqkbnr/ppp2ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
   analyse(guarded);
-  const int knight_guarded = knight_table[WHITE][sqr("d5")];
-  const int bishop_guarded = bishop_table[WHITE][sqr("d5")];
-  const int e5_guarded = knight_table[WHITE][sqr("e5")];
+  const int knight_guarded = eval_context.knight_table[WHITE][sqr("d5")];
+  const int bishop_guarded = eval_context.bishop_table[WHITE][sqr("d5")];
+  const int e5_guarded = eval_context.knight_table[WHITE][sqr("e5")];
   analyse(open);
-  EXPECT_EQ(knight_table[WHITE][sqr("d5")] - knight_guarded, 3);
-  EXPECT_EQ(bishop_table[WHITE][sqr("d5")] - bishop_guarded, 3);
+  EXPECT_EQ(eval_context.knight_table[WHITE][sqr("d5")] - knight_guarded, 3);
+  EXPECT_EQ(eval_context.bishop_table[WHITE][sqr("d5")] - bishop_guarded, 3);
   // f7 guards e6 in both.
-  EXPECT_EQ(knight_table[WHITE][sqr("e5")] - e5_guarded, 0);
+  EXPECT_EQ(eval_context.knight_table[WHITE][sqr("e5")] - e5_guarded, 0);
 
   // Black's outposts face White's pawns the same way.
   analyse("rnbqkbnr/pppppppp/8/8/8/8/PPP2PPP/RNBQKBNR b KQkq -");
-  const int black_guarded = knight_table[BLACK][sqr("d4")];
+  const int black_guarded = eval_context.knight_table[BLACK][sqr("d4")];
   analyse("rnbqkbnr/pppppppp/8/8/8/8/PP3PPP/RNBQKBNR b KQkq -");
-  EXPECT_EQ(knight_table[BLACK][sqr("d4")] - black_guarded, 3);
+  EXPECT_EQ(eval_context.knight_table[BLACK][sqr("d4")] - black_guarded, 3);
 }
 
 TEST(PieceTables, BishopAndKnightPairs) {
   analyse(START);
   int16_t bishops_two[2][64], knights_two[64];
-  copy_table64(bishops_two[WHITE], bishop_table[WHITE]);
-  copy_table64(bishops_two[BLACK], bishop_table[BLACK]);
-  copy_table64(knights_two, knight_table[WHITE]);
+  copy_table64(bishops_two[WHITE], eval_context.bishop_table[WHITE]);
+  copy_table64(bishops_two[BLACK], eval_context.bishop_table[BLACK]);
+  copy_table64(knights_two, eval_context.knight_table[WHITE]);
 
   // One White bishop (phase still 0): 8 less on every square.
   analyse("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RN1QKBNR w KQkq -");
-  ASSERT_EQ(game_phase, 0);
+  ASSERT_EQ(phase_weights.game_phase, 0);
   for (int sq = 0; sq < 64; ++sq) {
-    EXPECT_EQ(bishops_two[WHITE][sq] - bishop_table[WHITE][sq], 8) << sq;
-    EXPECT_EQ(bishops_two[BLACK][sq] - bishop_table[BLACK][sq], 0) << sq;
+    EXPECT_EQ(bishops_two[WHITE][sq] - eval_context.bishop_table[WHITE][sq], 8) << sq;
+    EXPECT_EQ(bishops_two[BLACK][sq] - eval_context.bishop_table[BLACK][sq], 0) << sq;
   }
   // Three bishops get no pair bonus either (a pawn made room for the third).
   analyse("rnbqkbnr/pppppppp/8/8/8/3B4/PPP1PPPP/RNBQKBNR w KQkq -");
-  for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(bishops_two[WHITE][sq] - bishop_table[WHITE][sq], 8) << sq;
+  for (int sq = 0; sq < 64; ++sq)
+    EXPECT_EQ(bishops_two[WHITE][sq] - eval_context.bishop_table[WHITE][sq], 8) << sq;
   // One knight: 5 less.
   analyse("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR w KQkq -");
-  for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(knights_two[sq] - knight_table[WHITE][sq], 5) << sq;
+  for (int sq = 0; sq < 64; ++sq)
+    EXPECT_EQ(knights_two[sq] - eval_context.knight_table[WHITE][sq], 5) << sq;
 }
 
 TEST(PieceTables, KnightsDrawnToEnemyPiecesOnceThePhaseRises) {
   // Phase 10 (a lone Black knight): weight (10 + 2) / 3 = 4 per enemy
   // piece within two steps. The knight moved from g7 to within reach of d4.
   analyse("7k/6n1/8/8/8/8/8/K7 w - -");
-  const int far = knight_table[WHITE][sqr("d4")];
+  const int far = eval_context.knight_table[WHITE][sqr("d4")];
   analyse("7k/8/8/4n3/8/8/8/K7 w - -");
-  ASSERT_EQ(w_knight_near_enemy, 4);
-  EXPECT_EQ(knight_table[WHITE][sqr("d4")] - far, 4);
+  ASSERT_EQ(phase_weights.w_knight_near_enemy, 4);
+  EXPECT_EQ(eval_context.knight_table[WHITE][sqr("d4")] - far, 4);
 }
 
 TEST(StickyFlags, DevelopmentLooksAtTheKindOnly) {
   // All White minor pieces are off their squares, but a Black bishop
   // stands on c1: White does not count as developed.
   analyse("rn1qkbnr/pppppppp/8/8/8/2NBBN2/PPPPPPPP/R1bQK2R w - -");
-  EXPECT_EQ(minors_developed[WHITE], 0);
-  EXPECT_EQ(minors_developed[BLACK], 0);
+  EXPECT_EQ(eval_context.minors_developed[WHITE], 0);
+  EXPECT_EQ(eval_context.minors_developed[BLACK], 0);
   analyse("rnbqkbnr/pppppppp/8/8/8/2NBBN2/PPPPPPPP/R2QK2R w - -");
-  EXPECT_EQ(minors_developed[WHITE], 1);
+  EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
   // Once set it stays for the game, even with the pieces back home.
   load_fen(START);
-  prepare_evaluation();
-  EXPECT_EQ(minors_developed[WHITE], 1);
+  prepare_evaluation(eval_context, phase_weights);
+  EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
   // A new game clears it.
   analyse(START);
-  EXPECT_EQ(minors_developed[WHITE], 0);
+  EXPECT_EQ(eval_context.minors_developed[WHITE], 0);
 }
 
 TEST(StickyFlags, BishopColourFollowsTheLastBishop) {
   analyse("7k/8/8/8/8/8/8/K1B5 w - -");  // c1: dark
-  EXPECT_EQ(bishop_colour, 0);
+  EXPECT_EQ(eval_context.bishop_colour, 0);
   analyse("7k/8/8/8/8/8/8/K4B2 w - -");  // f1: light
-  EXPECT_EQ(bishop_colour, 7);
+  EXPECT_EQ(eval_context.bishop_colour, 7);
   // Without a bishop the last value stays.
   load_fen("7k/8/8/8/8/8/8/K7 w - -");
-  prepare_evaluation();
-  EXPECT_EQ(bishop_colour, 7);
+  prepare_evaluation(eval_context, phase_weights);
+  EXPECT_EQ(eval_context.bishop_colour, 7);
 }
 
 TEST(KingZone, SquaresNextToTheEnemyKing) {
   analyse(START);
   // w_king_zone_ray is 5 at phase 0.
-  EXPECT_EQ(king_zone_bonus[WHITE][sqr("d7")], 5);
-  EXPECT_EQ(king_zone_bonus[WHITE][sqr("e8")], 0);
-  EXPECT_EQ(king_zone_bonus[WHITE][sqr("e6")], 0);
-  EXPECT_EQ(king_zone_bonus[BLACK][sqr("f2")], 5);
-  EXPECT_EQ(king_zone_bonus[BLACK][sqr("d7")], 0);
+  EXPECT_EQ(eval_context.king_zone_bonus[WHITE][sqr("d7")], 5);
+  EXPECT_EQ(eval_context.king_zone_bonus[WHITE][sqr("e8")], 0);
+  EXPECT_EQ(eval_context.king_zone_bonus[WHITE][sqr("e6")], 0);
+  EXPECT_EQ(eval_context.king_zone_bonus[BLACK][sqr("f2")], 5);
+  EXPECT_EQ(eval_context.king_zone_bonus[BLACK][sqr("d7")], 0);
 }
 
 }  // namespace

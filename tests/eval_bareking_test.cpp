@@ -12,7 +12,7 @@ namespace {
 int bare(const char* fen, Side side) {
   analyse(fen);
   node_score = 12345;
-  bare_king_score(side);
+  bare_king_score(phase_weights, side);
   return node_score;
 }
 
@@ -78,9 +78,9 @@ TEST(BareKingScore, BishopAndKnightScore) {
 // The score with the lone king moved to `lk`, the other pieces as in fen.
 int with_lone_king_on(const char* fen, const char* lk) {
   analyse(fen);
-  set_phase_weights();
+  set_phase_weights(phase_weights);
   const Side w = material[WHITE] > material[BLACK] ? WHITE : BLACK;
-  return bishop_knight_score(w, piece_squares[w][0], static_cast<Square>(sqr(lk)));
+  return bishop_knight_score(phase_weights, w, piece_squares[w][0], static_cast<Square>(sqr(lk)));
 }
 
 TEST(BareKingScore, BestCornersAreTheBishopsColour) {
@@ -164,9 +164,9 @@ TEST(BareKingScore, BishopColourIsReadFromTheBishop) {
   // bishop itself.
   const char* fen = "8/8/8/8/8/1K6/3N4/k1B5 w - -";
   const int v = bare(fen, WHITE);
-  bishop_colour = static_cast<int16_t>(7 - bishop_colour);
+  eval_context.bishop_colour = static_cast<int16_t>(7 - eval_context.bishop_colour);
   node_score = 12345;
-  bare_king_score(WHITE);
+  bare_king_score(phase_weights, WHITE);
   EXPECT_EQ(node_score, v);
 }
 

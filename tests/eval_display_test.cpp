@@ -71,10 +71,10 @@ struct Kept {
 Kept keep() {
   Kept k;
   save_position(*k.position);
-  k.minors[0] = minors_developed[0];
-  k.minors[1] = minors_developed[1];
-  k.opposite = kings_opposite;
-  k.colour = bishop_colour;
+  k.minors[0] = eval_context.minors_developed[0];
+  k.minors[1] = eval_context.minors_developed[1];
+  k.opposite = eval_context.kings_opposite;
+  k.colour = eval_context.bishop_colour;
   return k;
 }
 
@@ -95,16 +95,16 @@ const char* const FEN = "1k1r3r/pppq1ppp/2n5/8/3P4/2N2B2/PPP2PPP/R2Q1RK1 w - -";
 void set_up() {
   fresh_engine();
   load_fen(FEN);
-  bishop_colour = 5;
+  eval_context.bishop_colour = 5;
 }
 
 TEST(Displays, TheAnalysisWouldSetTheFlags) {
   set_up();
-  prepare_evaluation();
-  EXPECT_EQ(minors_developed[WHITE], 1);
-  EXPECT_EQ(minors_developed[BLACK], 1);
-  EXPECT_EQ(kings_opposite, 1);
-  EXPECT_EQ(bishop_colour, 7);
+  prepare_evaluation(eval_context, phase_weights);
+  EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
+  EXPECT_EQ(eval_context.minors_developed[BLACK], 1);
+  EXPECT_EQ(eval_context.kings_opposite, 1);
+  EXPECT_EQ(eval_context.bishop_colour, 7);
 }
 
 TEST(Displays, DebugTriesEveryPieceOnEverySquareAndPutsItBack) {

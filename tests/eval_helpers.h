@@ -16,7 +16,7 @@ inline int sqr(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a');
 inline void analyse(const char* fen) {
   fresh_engine();
   load_fen(fen);
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
 }
 
 inline void clear_en_prise() { en_prise_count[WHITE] = en_prise_count[BLACK] = 0; }
@@ -27,14 +27,14 @@ inline int score_on(const char* square, Side side_to_move) {
   const int sq = sqr(square);
   clear_en_prise();
   set_scoring_context(side_at[sq]);
-  return piece_score(static_cast<Square>(sq), side_to_move);
+  return piece_score(eval_context, phase_weights, static_cast<Square>(sq), side_to_move);
 }
 
 // static_score for `side`, with fresh en-prise counts.
 inline int total_for(Side side) {
   clear_en_prise();
   int16_t v = 0;
-  static_score(side, v);
+  static_score(eval_context, phase_weights, side, v);
   return v;
 }
 

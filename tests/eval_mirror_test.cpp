@@ -92,26 +92,26 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   load_fen(fen.c_str());
   castled[WHITE] = white_castled;
   castled[BLACK] = black_castled;
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   const Side to_move = side_to_move;
   for (int sq = 0; sq < 64; ++sq) square_score[sq] = 0;
   clear_en_prise();
-  static_score(to_move, s.score_to_move);
+  static_score(eval_context, phase_weights, to_move, s.score_to_move);
   copy_table64(s.square_score, square_score);
   s.en_prise[WHITE] = en_prise_count[WHITE];
   s.en_prise[BLACK] = en_prise_count[BLACK];
   s.score_other = static_cast<int16_t>(total_for(opponent_of[to_move]));
-  copy_table64(s.pawn_white, pawn_table_white);
-  copy_table64(s.pawn_black, pawn_table_black);
+  copy_table64(s.pawn_white, eval_context.pawn_table_white);
+  copy_table64(s.pawn_black, eval_context.pawn_table_black);
   for (int c = 0; c < 2; ++c) {
-    copy_table64(s.knight[c], knight_table[c]);
-    copy_table64(s.bishop[c], bishop_table[c]);
-    copy_table64(s.king[c], king_table[c]);
-    copy_table64(s.zone[c], king_zone_bonus[c]);
+    copy_table64(s.knight[c], eval_context.knight_table[c]);
+    copy_table64(s.bishop[c], eval_context.bishop_table[c]);
+    copy_table64(s.king[c], eval_context.king_table[c]);
+    copy_table64(s.zone[c], eval_context.king_zone_bonus[c]);
   }
   s.bare_king = 0;
   if (material[WHITE] == 1200 || material[BLACK] == 1200) {
-    bare_king_score(to_move);
+    bare_king_score(phase_weights, to_move);
     s.bare_king = node_score;
   }
   return s;

@@ -15,7 +15,8 @@ namespace {
 int pawn_terms_of(const char* fen, const char* square, int to_move = -1) {
   analyse(fen);
   const int sq = sqr(square);
-  const int base = side_at[sq] == WHITE ? pawn_table_white[sq] : pawn_table_black[sq];
+  const int base =
+      side_at[sq] == WHITE ? eval_context.pawn_table_white[sq] : eval_context.pawn_table_black[sq];
   return score_on(square, static_cast<Side>(to_move < 0 ? side_to_move : to_move)) - base;
 }
 
@@ -103,7 +104,7 @@ TEST(PassedPawns, FreeContestedShadowedUnstoppable) {
   // rook on d4 that attacks nothing on the a-file.
   const char* free_pawn = "7k/8/P7/8/3r4/8/8/7K w - -";
   const int free_terms = pawn_terms_of(free_pawn, "a6");
-  ASSERT_EQ(game_phase, 10);
+  ASSERT_EQ(phase_weights.game_phase, 10);
   // Isolated, weak on an open file, plus passer_free[5] = 180.
   EXPECT_EQ(free_terms, -12 - 6 - 4 + 180);
 
@@ -137,9 +138,9 @@ TEST(PassedPawns, OnlyTheUnstoppableBonusCountsAtPhaseZero) {
   const char* bare = "7k/8/P7/8/8/8/8/KQQQQQQ1 w - -";
   const char* knight = "7k/8/P6n/8/8/8/8/KQQQQQQ1 w - -";
   const int unstoppable = pawn_terms_of(bare, "a6");
-  ASSERT_EQ(game_phase, 0);
+  ASSERT_EQ(phase_weights.game_phase, 0);
   const int scaled = pawn_terms_of(knight, "a6");
-  ASSERT_EQ(game_phase, 0);
+  ASSERT_EQ(phase_weights.game_phase, 0);
   EXPECT_EQ(unstoppable - scaled, 360);
 }
 

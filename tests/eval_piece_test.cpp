@@ -25,7 +25,7 @@ const char* const ROOK_UNDEFENDED = "r1bqkbn1/pppp1pp1/7p/8/R2n2r1/1P6/1PPPPPPP/
 
 TEST(Rays, PinsOfEnemyPieces) {
   analyse(PIN_ON_QUEEN);
-  ASSERT_EQ(game_phase, 0);
+  ASSERT_EQ(phase_weights.game_phase, 0);
   const int pin = score_in(PIN_ON_QUEEN, "a4");
   EXPECT_EQ(pin - score_in(ROOK_DEFENDED, "a4"), 10);
   EXPECT_EQ(score_in(ROOK_UNDEFENDED, "a4") - score_in(ROOK_DEFENDED, "a4"), 10);
@@ -37,14 +37,16 @@ TEST(Rays, APinnedPieceThatCannotBeHeldCountsForTheEnemy) {
   analyse(PIN_ON_QUEEN);
   clear_en_prise();
   set_scoring_context(WHITE);
-  const int with_b3 = piece_score(static_cast<Square>(sqr("a4")), WHITE);
+  const int with_b3 =
+      piece_score(eval_context, phase_weights, static_cast<Square>(sqr("a4")), WHITE);
   EXPECT_EQ(en_prise_count[BLACK], 0);
   // With the White pawn on c3 attacking it as well, the pin raises Black's
   // en-prise count; the rook's own score is the same.
   analyse("r1b1kbnr/pppp1pp1/8/7p/R2n2q1/2P5/1PPPPPPP/1NBQKBNR w Kkq -");
   clear_en_prise();
   set_scoring_context(WHITE);
-  EXPECT_EQ(piece_score(static_cast<Square>(sqr("a4")), WHITE), with_b3);
+  EXPECT_EQ(piece_score(eval_context, phase_weights, static_cast<Square>(sqr("a4")), WHITE),
+            with_b3);
   EXPECT_EQ(en_prise_count[BLACK], 1);
   EXPECT_EQ(en_prise_count[WHITE], 0);
 }
@@ -66,9 +68,9 @@ TEST(Rays, BishopPinsOnlyDearerOrUndefendedPieces) {
   // Material differs (rook against bishop): compare the bishop's score
   // without its phase-dependent table entry, which is the same otherwise.
   analyse(rook_behind);
-  const int with_pin = score_on("b2", WHITE) - bishop_table[WHITE][sqr("b2")];
+  const int with_pin = score_on("b2", WHITE) - eval_context.bishop_table[WHITE][sqr("b2")];
   analyse(bishop_behind);
-  const int without = score_on("b2", WHITE) - bishop_table[WHITE][sqr("b2")];
+  const int without = score_on("b2", WHITE) - eval_context.bishop_table[WHITE][sqr("b2")];
   EXPECT_EQ(with_pin - without, 10);
 }
 
@@ -145,17 +147,17 @@ TEST(EnPrise, SecondCountCostsTheSideTwelve) {
   int16_t v = 0;
   clear_en_prise();
   en_prise_count[WHITE] = 1;
-  static_score(WHITE, v);
+  static_score(eval_context, phase_weights, WHITE, v);
   EXPECT_EQ(v - alone, -12);
   const int black_alone = total_for(BLACK);
   clear_en_prise();
   en_prise_count[WHITE] = 1;
-  static_score(BLACK, v);
+  static_score(eval_context, phase_weights, BLACK, v);
   EXPECT_EQ(v - black_alone, 12);
   // A leftover count for Black, which has nothing en prise, stays at 1.
   clear_en_prise();
   en_prise_count[BLACK] = 1;
-  static_score(WHITE, v);
+  static_score(eval_context, phase_weights, WHITE, v);
   EXPECT_EQ(v, alone);
 }
 
@@ -167,15 +169,15 @@ int danger(const char* fen) {
   analyse(fen);
   set_scoring_context(WHITE);
   int16_t v = 0;
-  king_danger(static_cast<Square>(sqr("g1")), v);
+  king_danger(phase_weights, static_cast<Square>(sqr("g1")), v);
   return v;
 }
 
 TEST(KingSafety, Terms) {
   analyse(KING_BASE);
-  ASSERT_EQ(game_phase, 0);
-  ASSERT_EQ(w_king_safety, 16);
-  ASSERT_EQ(minors_developed[BLACK], 1);
+  ASSERT_EQ(phase_weights.game_phase, 0);
+  ASSERT_EQ(phase_weights.w_king_safety, 16);
+  ASSERT_EQ(eval_context.minors_developed[BLACK], 1);
   EXPECT_EQ(danger(KING_BASE), 0);
   // No pawn next to the king: -16.
   EXPECT_EQ(danger("kqrr4/bbnn4/pppp4/8/8/5PPP/PPPP4/RNBQR1K1 w - -"), -16);
@@ -199,7 +201,7 @@ TEST(KingSafety, CalledOnlyWhileItMatters) {
   const int expected = danger(fen);
   analyse(fen);
   const int developed = score_on("g1", WHITE);
-  minors_developed[BLACK] = 0;
+  eval_context.minors_developed[BLACK] = 0;
   const int undeveloped = score_on("g1", WHITE);
   EXPECT_EQ(developed - undeveloped, expected);
 
@@ -208,7 +210,7 @@ TEST(KingSafety, CalledOnlyWhileItMatters) {
   const char* near = "k7/p7/8/8/7q/8/5PPP/RN4K1 w - -";
   const char* far = "k7/p7/8/8/q7/8/5PPP/RN4K1 w - -";
   analyse(near);
-  ASSERT_EQ(game_phase, 8);
+  ASSERT_EQ(phase_weights.game_phase, 8);
   EXPECT_EQ(danger(near), -6);
   EXPECT_EQ(score_in(near, "g1"), score_in(far, "g1"));
 }

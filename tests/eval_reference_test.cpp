@@ -57,6 +57,13 @@ void reference_attacks(Side side, uint16_t map[64]) {
 
 namespace reference {
 
+// The straightforward scorer reads the engine's context and weights.
+const EvalContext& ctx = eval_context;
+PhaseWeights& pw = phase_weights;
+
+// The reference's own, below.
+void king_danger(Square king_sq, int16_t& score);
+
 namespace {
 
 // Files whose pawns shelter a king standing on each file; a king on a wing
@@ -83,41 +90,41 @@ int manhattan(int a, int b) {
   const int stop = rr < 7 ? sq + forward : -1;
   const bool stop_occupied = stop >= 0 && side_at[stop] != NEUTRAL;
 
-  int v = white ? pawn_table_white[sq] : pawn_table_black[sq];
+  int v = white ? ctx.pawn_table_white[sq] : ctx.pawn_table_black[sq];
 
   if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
-    v += w_blocked_centre_pawn;
+    v += pw.w_blocked_centre_pawn;
 
   const bool left = f > 0 && own_pawns_on_file[f - 1] > 0;
   const bool right = f < 7 && own_pawns_on_file[f + 1] > 0;
   if (!left && !right)
     v += isolated_penalty[f];
   else if (own_pawns_on_file[f] > 1)
-    v += w_doubled_pawn;
+    v += pw.w_doubled_pawn;
 
   const int own_stop = stop >= 0 ? own_map[stop] : 0;
   if (own_map[sq] < 0x4000 && own_stop < 0x4000) {
     v += weak_pawn_penalty[clamp_index(enemy & 0xFF, 7)];
-    if (enemy_pawns_on_file[f] == 0) v += w_weak_pawn_open_file;
-    if (stop_occupied) v += w_weak_pawn_blocked;
+    if (enemy_pawns_on_file[f] == 0) v += pw.w_weak_pawn_open_file;
+    if (stop_occupied) v += pw.w_weak_pawn_blocked;
   }
 
   if (enemy_pawns_on_file[f] != 0) return v;
 
   const bool pawn_to_move = side_to_move == eval_side;
   const int q = pawn_to_move ? rr : rr - 1;
-  const int defender = white ? black_king_square : white_king_square;
+  const int defender = piece_squares[opponent_of[eval_side]][0];
   const int defender_rr = white ? rank_of[defender] : 7 - rank_of[defender];
   const bool in_square = defender_rr >= q && square_distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
   if (stop >= 0)
     for (int t = stop; t >= 0 && t < 64; t += forward) {
       const uint16_t word = enemy_map[t];
-      if (word >= 0x4000) return v + passer_shadowed[rr] * game_phase / 10;
+      if (word >= 0x4000) return v + passer_shadowed[rr] * pw.game_phase / 10;
       if (word > 0 || side_at[t] != NEUTRAL) contested = true;
     }
-  if (in_square || contested) return v + passer_contested[rr] * game_phase / 10;
-  if (piece_material[eval_enemy] > 0) return v + passer_free[rr] * game_phase / 10;
+  if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
+  if (pw.piece_material[eval_enemy] > 0) return v + passer_free[rr] * pw.game_phase / 10;
   return v + passer_unstoppable[rr];
 }
 
@@ -125,7 +132,7 @@ int manhattan(int a, int b) {
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
 [[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v) {
-  const int16_t* zone = king_zone_bonus[eval_side];
+  const int16_t* zone = ctx.king_zone_bonus[eval_side];
   const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
   for (int d = first; d < first + 4; ++d) {
@@ -145,11 +152,11 @@ int manhattan(int a, int b) {
       }
       if (side_at[t] == eval_enemy && (piece_at[t] > kind || enemy_map[t] == 0)) {
         if (side_at[blocker] == eval_enemy) {
-          v += w_pin;
+          v += pw.w_pin;
           if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
             ++en_prise_count[eval_enemy];
         } else {
-          v += w_discovery;
+          v += pw.w_discovery;
         }
       }
       break;
@@ -160,32 +167,33 @@ int manhattan(int a, int b) {
 
 [[gnu::always_inline]] inline int rook_terms(int sq) {
   const int f = file_of[sq], r = rank_of[sq];
-  int v = ray_terms(sq, ROOK, w_rook_base);
-  if (own_pawns_on_file[f] == 0) v += w_rook_half_open;
-  if (enemy_pawns_on_file[f] == 0) v += w_rook_no_enemy_pawn;
+  int v = ray_terms(sq, ROOK, pw.w_rook_base);
+  if (own_pawns_on_file[f] == 0) v += pw.w_rook_half_open;
+  if (enemy_pawns_on_file[f] == 0) v += pw.w_rook_no_enemy_pawn;
   if (r == seventh_rank[eval_side] && pawn_material[eval_enemy] > 100) v += 10;
-  if (game_phase > 2) v += 14 - manhattan(sq, enemy_king_square);
+  if (pw.game_phase > 2) v += 14 - manhattan(sq, enemy_king_square);
   return v;
 }
 
 int queen_terms(int sq) {
   int v = 0;
-  if (game_phase > 2) v = 14 - manhattan(sq, enemy_king_square);
+  if (pw.game_phase > 2) v = 14 - manhattan(sq, enemy_king_square);
   if (square_distance(sq, enemy_king_square) < 3) v += 12;
   return v;
 }
 
 [[gnu::always_inline]] inline int king_terms(int sq) {
-  int16_t v = king_table[eval_side][sq];
-  if (w_king_safety > 0 && (minors_developed[eval_enemy] != 0 || game_phase > 0)) king_danger(sq, v);
+  int16_t v = ctx.king_table[eval_side][sq];
+  if (pw.w_king_safety > 0 && (ctx.minors_developed[eval_enemy] != 0 || pw.game_phase > 0))
+    king_danger(sq, v);
   if (castled[eval_side] != 0)
-    v = static_cast<int16_t>(v + w_castled);
+    v = static_cast<int16_t>(v + pw.w_castled);
   else if (king_moves[eval_side] != 0)
-    v = static_cast<int16_t>(v + w_king_moved);
+    v = static_cast<int16_t>(v + pw.w_king_moved);
   for (int x : king_files[file_of[sq]]) {
     if (x < 0) break;
-    if (own_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + w_king_file_open);
-    if (enemy_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + w_king_file_half);
+    if (own_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
+    if (enemy_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
   }
   return v;
 }
@@ -247,8 +255,8 @@ bool has_escape(int sq, int kind) {
   int v = 0;
   switch (kind) {
     case PAWN: v = pawn_terms(sq, enemy, side_to_move); break;
-    case KNIGHT: v = knight_table[eval_side][sq]; break;
-    case BISHOP: v = ray_terms(sq, BISHOP, bishop_table[eval_side][sq]); break;
+    case KNIGHT: v = ctx.knight_table[eval_side][sq]; break;
+    case BISHOP: v = ray_terms(sq, BISHOP, ctx.bishop_table[eval_side][sq]); break;
     case ROOK: v = rook_terms(sq); break;
     case QUEEN: v = queen_terms(sq); break;
     case KING: v = king_terms(sq); break;
@@ -258,14 +266,14 @@ bool has_escape(int sq, int kind) {
   if (enemy == 0) return static_cast<int16_t>(v);
   const int own_class = attack_bits[kind] & 0x4FFF;
   if (own == 0 || enemy > own_class + 1) {
-    v += w_en_prise;
+    v += pw.w_en_prise;
     ++en_prise_count[eval_side];
     if (kind != KING && !has_escape(sq, kind)) ++en_prise_count[eval_side];
     return static_cast<int16_t>(v);
   }
   if (kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
   if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
-  return static_cast<int16_t>(v + w_attacked);
+  return static_cast<int16_t>(v + pw.w_attacked);
 }
 
 }  // namespace
@@ -283,7 +291,7 @@ void set_scoring_context(Side s) {
 int16_t piece_score(Square sq, Side side_to_move) { return score_piece(sq, side_to_move); }
 
 void king_danger(Square king_sq, int16_t& score) {
-  const int w = w_king_safety;
+  const int w = pw.w_king_safety;
   const uint16_t* e = enemy_map;
   const uint16_t* o = own_map;
   int s = score;
@@ -333,9 +341,7 @@ void king_danger(Square king_sq, int16_t& score) {
 }
 
 void static_score(Side side, int16_t& out) {
-  white_king_square = piece_squares[WHITE][0];
-  black_king_square = piece_squares[BLACK][0];
-  set_phase_weights();
+  set_phase_weights(pw);
 
   int total[2] = {0, 0};
   for (Side s = WHITE; s <= BLACK; ++s) {
@@ -348,8 +354,8 @@ void static_score(Side side, int16_t& out) {
     }
   }
   const Side e = opponent_of[side];
-  if (en_prise_count[side] > 1) total[side] += w_multi_en_prise;
-  if (en_prise_count[e] > 1) total[e] += w_multi_en_prise;
+  if (en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
+  if (en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
   int score = total[side] + material[side] - total[e] - material[e] + 10;
@@ -357,20 +363,20 @@ void static_score(Side side, int16_t& out) {
 
   // Without pawns a small advantage rarely wins, and a lone minor never does.
   if (score > 0 && pawn_material[side] == 0) {
-    if (piece_material[side] < 550)
+    if (pw.piece_material[side] < 550)
       score = 0;
     else if (score < 550)
       score /= 2;
   }
   if (score < 0 && pawn_material[e] == 0) {
-    if (piece_material[e] < 550)
+    if (pw.piece_material[e] < 550)
       score = 0;
     else if (-score < 550)
       score /= 2;
   }
 
-  if (material[e] == 1200 && piece_material[side] > 355) score += 200;
-  if (material[side] == 1200 && piece_material[e] > 355) score -= 200;
+  if (material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
+  if (material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
   out = static_cast<int16_t>(score);
 }
 
@@ -405,7 +411,8 @@ int compare_here() {
     for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(attack_map[s][sq], expected[sq]) << s << " " << square_name(sq);
   }
   for (Side side = WHITE; side <= BLACK; ++side) {
-    const EvalResult fast = evaluate_with(side, static_score);
+    const EvalResult fast = evaluate_with(
+        side, [](Side s, int16_t& out) { static_score(eval_context, phase_weights, s, out); });
     const EvalResult slow = evaluate_with(side, reference::static_score);
     EXPECT_EQ(fast.score, slow.score) << "for side " << side;
     EXPECT_EQ(fast.en_prise[WHITE], slow.en_prise[WHITE]) << "for side " << side;
@@ -416,7 +423,7 @@ int compare_here() {
       const Square sq = piece_squares[side][i];
       set_scoring_context(side);
       en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-      const int16_t one = piece_score(sq, side);
+      const int16_t one = piece_score(eval_context, phase_weights, sq, side);
       const int16_t one_white = en_prise_count[WHITE], one_black = en_prise_count[BLACK];
       reference::set_scoring_context(side);
       en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
@@ -450,7 +457,7 @@ TEST(EvalReference, MapsAndScoresAgreeWithTheStraightforwardVersionsAlongWalks) 
   };
   for (const Walk& w : walks)
     walk_from(w.fen, [&w](Side side) {
-      prepare_evaluation();
+      prepare_evaluation(eval_context, phase_weights);
       EXPECT_GT(walk_positions(side, 2, w.plies, [](Side) { return compare_here(); }), 50);
     });
 }

@@ -35,7 +35,7 @@ Evaluation evaluated(Side side) {
   compute_attacks(WHITE, attack_map[WHITE]);
   compute_attacks(BLACK, attack_map[BLACK]);
   const bool checked = attack_map[opponent_of[side]][piece_squares[side][0]] > 0;
-  static_score(side, node_score);
+  static_score(eval_context, phase_weights, side, node_score);
   return taken(checked);
 }
 
@@ -44,7 +44,7 @@ Evaluation evaluated_fully(Side side) {
   node_score = -12345;
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
   for (int16_t& s : square_score) s = 4321;
-  const bool checked = evaluate_fully(side);
+  const bool checked = evaluate_fully(eval_context, phase_weights, side);
   return taken(checked);
 }
 
@@ -81,7 +81,7 @@ TEST(EvalCache, AnswersAsTheEvaluationDoesAlongWalks) {
   };
   for (const char* fen : fens)
     walk_from(fen, [](Side side) {
-      prepare_evaluation();
+      prepare_evaluation(eval_context, phase_weights);
       EXPECT_GT(walk_positions(side, 2, 2, compare_here), 50);
     });
 }
@@ -89,7 +89,7 @@ TEST(EvalCache, AnswersAsTheEvaluationDoesAlongWalks) {
 TEST(EvalCache, TheSameBoardWithAnotherSideToMoveOrKingHistoryIsAnotherEntry) {
   fresh_engine();
   load_fen("r3k2r/pppq1ppp/2n2n2/3pp3/4P3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1");
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   const Evaluation white = evaluated(WHITE);
   const Evaluation black = evaluated(BLACK);
   ASSERT_NE(white.score, black.score);
@@ -117,7 +117,7 @@ TEST(EvalCache, KeepsNoScoreMadeWithTheWeightsOfOtherPieces) {
   const char* other_material = "r2qk2r/ppppppp1/8/8/8/8/PPPPPPPP/1NBQK1N1 w - - 0 1";
   fresh_engine();
   load_fen(rook);
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   evaluated_fully(WHITE);
 
   load_fen(knight_and_pawns);
@@ -138,10 +138,10 @@ TEST(EvalCache, KeepsNoScoreMadeWithTheWeightsOfOtherPieces) {
 TEST(EvalCache, ANewSearchForgetsTheLastOnesEntries) {
   fresh_engine();
   load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   evaluated_fully(BLACK);
   for (auto& map : attack_map) map[0] = 0x7777;
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   evaluated_fully(BLACK);
   EXPECT_NE(attack_map[WHITE][0], 0x7777);
 }
@@ -158,7 +158,7 @@ TEST(EvalCache, NothingIsKeptWhileTheEvaluationIsRandomisedOrHashingIsOff) {
   for (const Setting& s : settings) {
     fresh_engine();
     load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-    prepare_evaluation();
+    prepare_evaluation(eval_context, phase_weights);
     *s.value = s.during;
     evaluated_fully(BLACK);
     for (auto& map : attack_map) map[0] = 0x7777;

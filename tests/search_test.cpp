@@ -74,10 +74,10 @@ const MoveEntry* root_entry(const char* text) {
 void prepare_root(Side side, int16_t depth) {
   stop_search = 0;
   iteration_depth = depth;
-  prepare_evaluation();
+  prepare_evaluation(eval_context, phase_weights);
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
   int16_t v = 0;
-  static_score(side, v);
+  static_score(eval_context, phase_weights, side, v);
   ply_positional[0] = static_cast<int16_t>(-v);
   saved_score[0] = 12000;
   last_to = -1;
