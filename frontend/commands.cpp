@@ -245,7 +245,23 @@ MoveBudget clock_budget() {
   return MoveBudget{clamp_ms(target < limit ? target : limit), clamp_ms(limit)};
 }
 
+// The budget of the engine's move and when its turn began: set as the
+// interpreter hands the turn over; no turn limit holds while it reads
+// lines.
+MoveBudget turn_budget{0, 0};
+int64_t turn_start_ms = 0;
+
 }  // namespace
+
+SearchLimits engine_move_limits() {
+  SearchLimits limits = settings_limits();
+  limits.target_ms = turn_budget.target_ms;
+  // Playing both sides the engine reads no input and keeps no turn limit:
+  // an interrupt stops it.
+  limits.turn_limit_ms = engine_plays_both ? 0 : turn_budget.limit_ms;
+  limits.turn_start_ms = turn_start_ms;
+  return limits;
+}
 
 void set_gui_clocks(long long own_ms, long long opponent_ms) {
   gui_own_ms = own_ms;
@@ -299,21 +315,20 @@ int16_t analysis_depth = 0;
 // search ends by itself.
 void analyse_position() {
   const int16_t saved_computer = computer_side;
-  BookLine* const saved_book = book_lines;
   const Side side = side_on_move();
   computer_side = side;  // draw scores and contempt count for the analysed side
-  book_lines = nullptr;  // the book would choose a move without searching
+  SearchLimits limits = settings_limits();
+  limits.book = false;  // the book would choose a move without searching
   iteration_depth = analysis_depth > 0 ? static_cast<int16_t>(analysis_depth - 1) : 0;
   if (iteration_depth == 0) update_elapsed(true);
   search_purpose = SEARCH_ANALYSIS;
   stopped_by_input = 0;
-  choose_move(side, 2);
+  choose_move(side, 2, limits);
   search_purpose = SEARCH_FOR_MOVE;
   analysis_wanted = stopped_by_input != 0;
   analysis_depth = analysis_wanted ? iteration_depth : 0;
   stopped_by_input = 0;
   iteration_depth = 0;
-  book_lines = saved_book;
   computer_side = saved_computer;
   arm_interrupt(interrupt_quit);
 }
@@ -491,7 +506,7 @@ bool run_command(const char* word, const char* line) {
     // In force mode the main loop would let only one side move, again and again.
     force_mode = 0;
     give_user_side_to_move();
-    choose_move(player_side, 1);
+    choose_move(player_side, 1, engine_move_limits());
     return true;
   } else if (is("reverse")) {
     toggle(reverse_view);
@@ -583,7 +598,8 @@ void command_interpreter() {
   }
   side_to_move = player_side;
   ponder_credit = 0;
-  start_move_timer(0);
+  turn_budget.limit_ms = 0;
+  start_turn_watch();
   if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode && !analyze_mode)
     ponder_before_input();
   arm_interrupt(interrupt_quit);
@@ -642,8 +658,8 @@ void command_interpreter() {
     computer_side = player_side;
     player_side = opponent_of[player_side];
   }
-  const MoveBudget budget = gui_move_budget();
-  gui_target_ms = budget.target_ms;
-  start_move_timer(budget.limit_ms);
+  turn_budget = gui_move_budget();
+  turn_start_ms = now_ms();
+  start_turn_watch();
   arm_interrupt(interrupt_search);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "search/limits.h"
+
 extern int16_t force_mode;
 extern int16_t analyze_mode;
 extern int16_t easy_mode;
@@ -27,6 +29,9 @@ struct MoveBudget {
   int32_t limit_ms;
 };
 MoveBudget gui_move_budget();
+// The limits of the engine's move: the depth setting, and the budget the
+// GUI's clock gave it when the interpreter handed the turn over.
+SearchLimits engine_move_limits();
 // The GUI's clocks for the engine and its opponent, in milliseconds.
 void set_gui_clocks(long long own_ms, long long opponent_ms);
 // The "test" command: move-generation speed.

@@ -6,7 +6,6 @@
 #include "board/settings.h"
 #include "frontend/input.h"
 #include "frontend/pending.h"
-#include "search/clock.h"
 #include "search/select.h"
 
 int16_t search_purpose = SEARCH_FOR_MOVE;
@@ -15,8 +14,6 @@ int16_t stopped_by_input;
 
 namespace {
 
-int64_t turn_start_ms;
-int32_t turn_limit_ms;
 // A "?" has arrived, or a line that ends the turn.
 bool move_now_wanted;
 bool turn_end_wanted;
@@ -71,38 +68,26 @@ bool input_is_live() {
   return live == 1;
 }
 
-void start_move_timer(int32_t limit_ms) {
-  turn_start_ms = now_ms();
-  turn_limit_ms = limit_ms;
+void start_turn_watch() {
   stopped_by_input = 0;
   search_abandoned = 0;
   move_now_wanted = turn_end_wanted = false;
   rewind_pending_lines();
 }
 
-void restart_move_time_limit(int32_t limit_ms) {
-  turn_start_ms = now_ms();
-  turn_limit_ms = limit_ms;
-}
-
-void end_move_timer() {
+void end_turn_watch() {
   static constexpr LineRule late_lines[] = {{"?", LineEffect::MOVE_NOW}};
   static constexpr LineRules late_rules{late_lines, 1, nullptr};
   if (input_is_live()) {
     rewind_pending_lines();
     examine_pending_lines(late_rules);
   }
-  turn_limit_ms = 0;
 }
 
 void watch_input_during_search() {
   // Playing both sides the engine reads no input; an interrupt stops it.
   if (stop_search || engine_plays_both) return;
   if (search_purpose == SEARCH_FOR_MOVE || search_purpose == SEARCH_FOR_GUI) {
-    if (turn_limit_ms > 0 && iteration_depth > 1 && now_ms() - turn_start_ms > turn_limit_ms) {
-      stop_search = 1;
-      return;
-    }
     if (search_purpose == SEARCH_FOR_MOVE) {
       if (input_is_live()) watch_engine_move();
     } else if (gui_search_rules) {

@@ -35,8 +35,10 @@ constexpr std::size_t WORD_SIZE = 128;
 bool own_book = true;
 // When the running "go" began, for the time of the info lines.
 int64_t go_start_ms;
-// A "go ponder" search runs without a limit until "ponderhit" makes it the
-// engine's move, with the time the clocks of that "go" give it.
+// The limits of the running "go". A "go ponder" search runs without a
+// limit until "ponderhit" makes it the engine's move, with the time the
+// clocks of that "go" give it.
+SearchLimits go_limits;
 bool pondering = false;
 int32_t ponder_move_limit_ms;
 Side searched_side = WHITE;
@@ -218,7 +220,7 @@ void position_command(const char* p) {
 
 // ---------------------------------------------------------------- go
 
-struct GoLimits {
+struct GoArguments {
   long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
   long long movetime = 0, depth = 0, nodes = 0, mate = 0;
   bool infinite = false, ponder = false;
@@ -227,8 +229,8 @@ struct GoLimits {
   bool at_once = false;
 };
 
-GoLimits read_go(const char* p) {
-  GoLimits g;
+GoArguments read_go(const char* p) {
+  GoArguments g;
   char word[WORD_SIZE];
   while (next_word(p, word, sizeof word)) {
     long long* number = std::strcmp(word, "wtime") == 0       ? &g.wtime
@@ -265,16 +267,13 @@ long long movetime_margin_ms(long long movetime) {
   return margin < 50 ? margin : 50;
 }
 
-// Sets the time control for `side` from the limits, as the GUI's clock sets
-// it under the xboard protocol; returns the move's hard time limit in
-// milliseconds, 0 for none.
-int32_t set_go_time(const GoLimits& g, Side side) {
-  gui_target_ms = 0;
+// The time of the search for `side`: a move time is used whole; a clock
+// sets the time control as the GUI's clock sets it under the xboard
+// protocol, and the limits get the target of its budget. Returns the move's
+// hard time limit in milliseconds, 0 for none.
+int32_t set_go_time(const GoArguments& g, Side side, SearchLimits& limits) {
   if (g.movetime > 0) {
-    // The time is used whole: no time rule ends the search before the
-    // limit does.
-    time_control_mode = 0;
-    response_time = TIME_TARGET_MAX;
+    limits.whole_move_time = true;
     const long long limit = g.movetime - movetime_margin_ms(g.movetime);
     return static_cast<int32_t>(limit < 1 ? 1 : limit < INT32_MAX ? limit : INT32_MAX);
   }
@@ -293,12 +292,12 @@ int32_t set_go_time(const GoLimits& g, Side side) {
   }
   set_gui_clocks(own, other < 0 ? own : other);
   const MoveBudget budget = gui_move_budget();
-  gui_target_ms = budget.target_ms;
+  limits.target_ms = budget.target_ms;
   return budget.limit_ms;
 }
 
 // Whether the time control limits the search at all.
-bool timed(const GoLimits& g) { return g.movetime > 0 || (searched_side == WHITE ? g.wtime : g.btime) >= 0; }
+bool timed(const GoArguments& g) { return g.movetime > 0 || (searched_side == WHITE ? g.wtime : g.btime) >= 0; }
 
 void print_bestmove(PackedMove best, PackedMove reply) {
   if (best == 0) {
@@ -343,7 +342,7 @@ void wait_for_stop(char* after, std::size_t cap) {
 // A "go" with no position to search has no move; an infinite or pondering
 // one still keeps its "bestmove" for the "stop" or "ponderhit" the GUI
 // sends, as after any search.
-void answer_without_position(const GoLimits& g) {
+void answer_without_position(const GoArguments& g) {
   std::printf("info string no position to search: %s\n", no_position_reason);
   char after[UCI_LINE_SIZE] = "";
   if (g.infinite || g.ponder) wait_for_stop(after, sizeof after);
@@ -352,7 +351,7 @@ void answer_without_position(const GoLimits& g) {
 }
 
 void go_command(const char* p) {
-  const GoLimits g = read_go(p);
+  const GoArguments g = read_go(p);
   if (no_position_reason[0]) {
     answer_without_position(g);
     return;
@@ -360,32 +359,34 @@ void go_command(const char* p) {
   searched_side = side_on_move();
   computer_side = searched_side;
   player_side = opponent_of[searched_side];
+  go_limits = SearchLimits{};
   // A zero limit is answered at once with the move of the first iteration,
   // which always completes.
-  max_depth = g.at_once      ? 1
-              : g.depth > 0  ? depth_within_limits(g.depth)
-              : g.mate > 0   ? depth_within_limits(2 * g.mate + 1)
-                             : 29;
-  node_limit = static_cast<int32_t>(g.nodes);
-  const int32_t limit_ms = set_go_time(g, searched_side);
+  go_limits.depth = g.at_once      ? 1
+                    : g.depth > 0  ? depth_within_limits(g.depth)
+                    : g.mate > 0   ? depth_within_limits(2 * g.mate + 1)
+                                   : DEEPEST_ITERATION;
+  go_limits.nodes = static_cast<int32_t>(g.nodes);
+  const int32_t limit_ms = set_go_time(g, searched_side, go_limits);
   // Without a clock, a depth or a node count the search lasts until "stop".
   const bool until_stop =
       g.infinite || (!g.at_once && !timed(g) && g.depth == 0 && g.nodes == 0 && g.mate == 0);
   pondering = g.ponder;
   ponder_move_limit_ms = limit_ms;
   const bool unlimited = until_stop || pondering || !timed(g);
+  go_limits.infinite = unlimited;
 
   update_elapsed(true);
   go_start_ms = now_ms();
   search_purpose = SEARCH_FOR_GUI;
-  start_move_timer(unlimited ? 0 : limit_ms);
+  go_limits.turn_limit_ms = unlimited ? 0 : limit_ms;
+  go_limits.turn_start_ms = now_ms();
+  start_turn_watch();
   PackedMove reply = 0;
-  const PackedMove best = search_for_gui(searched_side, unlimited, &reply);
+  const PackedMove best = search_for_gui(searched_side, go_limits, &reply);
   const bool stopped = stopped_by_input != 0;
   search_purpose = SEARCH_FOR_MOVE;
-  start_move_timer(0);
-  node_limit = 0;
-  max_depth = 29;
+  start_turn_watch();
 
   char after[UCI_LINE_SIZE] = "";
   if ((until_stop || pondering) && !stopped) wait_for_stop(after, sizeof after);
@@ -405,9 +406,10 @@ void answer_during_search(const char* line) {
     // The GUI's predicted move was played: the search goes on as the
     // engine's move, with the time of that move from now on.
     pondering = false;
-    compute_time_target(searched_side, 1);
+    compute_time_target(searched_side, 1, go_limits);
     update_elapsed(true);
-    restart_move_time_limit(ponder_move_limit_ms);
+    go_limits.turn_limit_ms = ponder_move_limit_ms;
+    go_limits.turn_start_ms = now_ms();
   }
 }
 

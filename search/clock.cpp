@@ -29,9 +29,6 @@ int32_t node_rate;
 int32_t ponder_credit;
 int32_t time_target;
 int32_t bonus_time;
-int32_t node_limit;
-int32_t gui_target_ms;
-bool time_rules_in_ms;
 
 int64_t now_seconds() {
   using namespace std::chrono;
@@ -51,6 +48,31 @@ int32_t interval_ms() {
 namespace {
 
 int32_t increment_carry_ms[2];
+// Whether the budget of the running search is in milliseconds.
+bool time_rules_in_ms;
+
+// The turn's time is up once the first iteration is done.
+bool turn_time_is_up(const SearchLimits& limits) {
+  return limits.turn_limit_ms > 0 && iteration_depth > 1 &&
+         now_ms() - limits.turn_start_ms > limits.turn_limit_ms;
+}
+
+// The budget the time control gives the side's move, in whole seconds.
+int64_t time_control_target(Side side) {
+  switch (time_control_mode) {
+    case 0:
+      return response_time;
+    case 1: {
+      // A side whose move count has run out still gets a divisor of 1.
+      int64_t divisor = moves_left[side] + 3;
+      if (divisor < 1) divisor = 1;
+      const int64_t t = clock_left[side] / divisor - move_overhead;
+      return t + moves_left[side] * t / (2 * control_moves + 1);
+    }
+    default:
+      return clock_left[side] / 30 - move_overhead;
+  }
+}
 
 }  // namespace
 
@@ -112,37 +134,25 @@ void update_elapsed(bool restart) { read_clock(restart); }
 
 void check_clock() {
   read_clock(false);
-  if (node_limit > 0 && nodes >= node_limit && iteration_depth > 1) stop_search = 1;
+  const SearchLimits& limits = *running_limits;
+  if (limits.nodes > 0 && nodes >= limits.nodes && iteration_depth > 1) stop_search = 1;
   // The signal that asked for the end may have come before this search
   // began, when the flag it set was cleared.
   if (termination_requested && iteration_depth > 1) stop_search = 1;
+  if (!stop_search && turn_time_is_up(limits)) stop_search = 1;
   check_input();
 }
 
-void compute_time_target(Side side, int mode) {
-  time_rules_in_ms = gui_target_ms > 0 && mode != 2;
+void compute_time_target(Side side, int mode, const SearchLimits& limits) {
+  time_rules_in_ms = limits.target_ms > 0 && mode != 2;
   if (time_rules_in_ms) {
-    time_target = gui_target_ms < TIME_TARGET_MAX ? gui_target_ms : TIME_TARGET_MAX;
+    time_target = limits.target_ms < TIME_TARGET_MAX ? limits.target_ms : TIME_TARGET_MAX;
     bonus_time = 0;
     return;
   }
-  int64_t target = 0;
-  switch (time_control_mode) {
-    case 0:
-      target = response_time;
-      break;
-    case 1: {
-      // A side whose move count has run out still gets a divisor of 1.
-      int64_t divisor = moves_left[side] + 3;
-      if (divisor < 1) divisor = 1;
-      const int64_t t = clock_left[side] / divisor - move_overhead;
-      target = t + moves_left[side] * t / (2 * control_moves + 1);
-      break;
-    }
-    default:
-      target = clock_left[side] / 30 - move_overhead;
-      break;
-  }
+  // A move time is used whole: no time rule ends the search before its
+  // turn limit does.
+  int64_t target = limits.whole_move_time ? TIME_TARGET_MAX : time_control_target(side);
   if (mode == 2) target = 999;
   if (iteration_depth > 0 && move_list[0].score > score_average - score_margin)
     target -= ponder_credit;

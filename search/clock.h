@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/limits.h"
 
 extern int16_t time_control_mode;  // 0 per move, 1 moves per period, 2 whole game
 extern int32_t response_time;
@@ -32,15 +33,6 @@ extern int32_t node_rate;
 extern int32_t ponder_credit;
 extern int32_t time_target;
 extern int32_t bonus_time;
-// The most nodes a search may take (beyond its first iteration); 0: no limit.
-extern int32_t node_limit;
-// The target of the next move in milliseconds from a GUI's clock (0: none,
-// the time rules count whole seconds). With one, time_target and
-// bonus_time hold milliseconds, and the rules read the millisecond clock
-// at every clock check: a clock of a few seconds for the whole game leaves
-// a move tens of milliseconds, far below the rules' whole second.
-extern int32_t gui_target_ms;
-extern bool time_rules_in_ms;
 
 constexpr int TIME_CHECK_NODES = 500;
 // Upper bound of time_target: over three years in seconds, a day in
@@ -58,9 +50,15 @@ int32_t interval_ms();
 void add_increment(Side side);
 void reset_clocks();
 void update_elapsed(bool restart);
-// The search's clock reading, done when nodes > next_time_check.
+// The search's clock reading, done when nodes > next_time_check: it also
+// holds the running search to its node and turn limits.
 void check_clock();
-void compute_time_target(Side side, int mode);
+// With a target in milliseconds from a GUI's clock (limits.target_ms),
+// time_target and bonus_time hold milliseconds, and the rules read the
+// millisecond clock at every clock check: a clock of a few seconds for the
+// whole game leaves a move tens of milliseconds, far below the rules'
+// whole second.
+void compute_time_target(Side side, int mode, const SearchLimits& limits = SearchLimits{});
 // No time limit at all for the search about to run: it ends by depth, by
 // its stop rules, by a node limit or by input.
 void lift_time_limit();

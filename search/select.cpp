@@ -40,11 +40,32 @@ int16_t search_abandoned;
 
 namespace {
 
-// Off while a fixed-depth search runs: it searches every position.
-bool use_book = true;
+// Between searches: no limit but the deepest iteration.
+const SearchLimits no_limits{};
+
+}  // namespace
+
+const SearchLimits* running_limits = &no_limits;
+
+namespace {
+
+// The limits of one search are its caller's from its start to its end.
+class RunningLimits {
+ public:
+  explicit RunningLimits(const SearchLimits& limits) : before_(running_limits) {
+    running_limits = &limits;
+  }
+  ~RunningLimits() { running_limits = before_; }
+  RunningLimits(const RunningLimits&) = delete;
+  RunningLimits& operator=(const RunningLimits&) = delete;
+
+ private:
+  const SearchLimits* before_;
+};
 
 bool book_is_on() {
-  return use_book && search_hooks.book_is_on && search_hooks.book_is_on() && search_hooks.book_choice;
+  return running_limits->book && search_hooks.book_is_on && search_hooks.book_is_on() &&
+         search_hooks.book_choice;
 }
 
 int16_t clamp16(int v) {
@@ -131,7 +152,7 @@ void begin_search(Side side, int mode) {
   if (iteration_depth != 0 && !(root_list_owner == current_root(side))) iteration_depth = 0;
   stop_search = 0;
   if (mode != 2) side_to_move = side;
-  compute_time_target(side, mode);
+  compute_time_target(side, mode, *running_limits);
   bonus_time = 0;
 
   prepare_evaluation(eval_context, phase_weights);
@@ -195,7 +216,8 @@ constexpr int16_t DEPTH_LIMIT = MAX_PLY - 1;
 #endif
 
 void iterate(Side side) {
-  const int16_t depth_limit = max_depth < DEPTH_LIMIT ? max_depth : DEPTH_LIMIT;
+  const int16_t depth = running_limits->depth;
+  const int16_t depth_limit = depth < DEPTH_LIMIT ? depth : DEPTH_LIMIT;
   while (!stop_search && iteration_depth < depth_limit) {
     ++iteration_depth;
     int16_t score = alpha_beta(side, 1, iteration_depth, root_alpha, root_beta, root_pv,
@@ -272,12 +294,21 @@ void pick_best(int first, int last) {
   move_list[top] = t;
 }
 
-int16_t choose_move(Side side, int mode) {
+SearchLimits settings_limits() {
+  SearchLimits limits;
+  limits.depth = max_depth;
+  return limits;
+}
+
+int16_t choose_move(Side side, int mode) { return choose_move(side, mode, settings_limits()); }
+
+int16_t choose_move(Side side, int mode, const SearchLimits& limits) {
   // The record keeps GAME_MOVES_MAX half-moves; a full game ends here.
   if (mode != 2 && last_game_index + 1 >= GAME_MOVES_MAX) {
     quit_requested = 1;
     return 0;
   }
+  const RunningLimits running(limits);
   begin_search(side, mode);
   iterate(side);
   score_a_root_move(side);
@@ -338,28 +369,29 @@ int16_t choose_move(Side side, int mode) {
 }
 
 int32_t search_fixed_depth(Side side, int16_t depth) {
-  const int16_t saved_max_depth = max_depth;
-  const bool saved_use_book = use_book;
-  use_book = false;
+  // No time limit: the rules that lengthen or cut the budget never fire.
+  // Every position is searched, the book's too.
+  SearchLimits limits;
+  limits.depth = depth;
+  limits.infinite = true;
+  limits.book = false;
+  const RunningLimits running(limits);
   search_quiet = 1;
   iteration_depth = 0;
-  max_depth = depth;
   begin_search(side, 1);
-  // No time limit: the rules that lengthen or cut the budget never fire.
   lift_time_limit();
   elapsed = 0;
   iterate(side);
   iteration_depth = 0;
-  max_depth = saved_max_depth;
-  use_book = saved_use_book;
   search_quiet = 0;
   return nodes;
 }
 
-PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply) {
+PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply) {
+  const RunningLimits running(limits);
   iteration_depth = 0;
   begin_search(side, 1);
-  if (unlimited) lift_time_limit();
+  if (limits.infinite) lift_time_limit();
   iterate(side);
   score_a_root_move(side);
   if (root_count() > 0) bring_legal_move_first(side);

@@ -5,10 +5,15 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/limits.h"
 
 extern volatile std::sig_atomic_t stop_search;
 extern int16_t iteration_depth;
+// The depth setting ("sd", "depth"), from which the front end derives the
+// depth limit of each search.
 extern int16_t max_depth;
+// The limits of the running search, as its caller passed them in.
+extern const SearchLimits* running_limits;
 extern PackedMove hint_move;
 extern PackedMove root_pv[MAX_PLY];
 extern int16_t root_score;
@@ -39,7 +44,13 @@ extern int16_t engine_resigned;
 // side the engine was playing.
 extern int16_t search_abandoned;
 
+// The limits that the settings alone give: the depth setting, the time
+// control's budget, no node or turn limit.
+SearchLimits settings_limits();
+
 // mode 1: search, play and announce; 2: ponder search only. Returns 0.
+int16_t choose_move(Side side, int mode, const SearchLimits& limits);
+// The same within settings_limits().
 int16_t choose_move(Side side, int mode);
 void pick_best(int first, int last);
 // Searches the current position for `side` from fresh tables to `depth`
@@ -47,9 +58,8 @@ void pick_best(int first, int last);
 // nodes searched.
 int32_t search_fixed_depth(Side side, int16_t depth);
 // For a GUI that plays the engine's move itself: searches the position on
-// the board for `side` under the time rules, or with `unlimited` until the
-// depth limit or until stopped from outside, with the book while it is on,
+// the board for `side` within the limits, with the book while it is on,
 // and plays nothing. Returns the best legal move (0 when there is none) and
 // in *reply the answer the engine expects (0 when it has none); root_score
 // holds the move's score.
-PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply);
+PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply);

@@ -566,6 +566,54 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   end_search_settings();
 }
 
+// The limits passed in hold for that search alone: its depth is theirs,
+// the depth setting is left as it was and the next search follows it again.
+TEST(SearchLimits, TheDepthPassedInHoldsForThatSearchAlone) {
+  fresh_engine();
+  deterministic_search(5);
+  SearchLimits limits = settings_limits();
+  limits.depth = 2;
+  choose_move(WHITE, 1, limits);
+  ASSERT_EQ(last_game_index, 0);
+  EXPECT_EQ(game_record[0].depth, 2);
+  EXPECT_EQ(max_depth, 5);
+  choose_move(BLACK, 1);
+  ASSERT_EQ(last_game_index, 1);
+  EXPECT_EQ(game_record[1].depth, 5);
+  end_search_settings();
+}
+
+// A search given a node limit, or a turn whose time is already up, stops at
+// its first reading of the clock after the first iteration; the depth
+// setting would have taken it to depth 8.
+void expect_stopped_early(const SearchLimits& limits) {
+  fresh_engine();
+  deterministic_search(8);
+  search_quiet = 0;  // the clock is read
+  testing::internal::CaptureStdout();
+  choose_move(WHITE, 1, limits);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(last_game_index, 0);
+  EXPECT_GE(game_record[0].depth, 2);
+  EXPECT_LE(game_record[0].depth, 4);
+  end_search_settings();
+}
+
+TEST(SearchLimits, ANodeLimitStopsTheSearch) {
+  SearchLimits limits = settings_limits();
+  limits.depth = 8;
+  limits.nodes = 1;
+  expect_stopped_early(limits);
+}
+
+TEST(SearchLimits, TheTurnLimitStopsTheSearch) {
+  SearchLimits limits = settings_limits();
+  limits.depth = 8;
+  limits.turn_limit_ms = 1;
+  limits.turn_start_ms = now_ms() - 1000;
+  expect_stopped_early(limits);
+}
+
 // The node total of the bench is the engine's signature: it changes only
 // when the search or the evaluation behaves differently, and a commit that
 // changes it says why.

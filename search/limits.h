@@ -1,0 +1,34 @@
+// The limits of one search. The front end derives them for each search from
+// its settings (the depth setting, the time control, the GUI's clocks, the
+// words of a UCI "go") and passes them in; the search reads them while it
+// runs, so that their owner may change them meanwhile (a pondering search
+// that becomes the engine's move).
+#pragma once
+
+#include <cstdint>
+
+// The deepest iteration a search runs unless told less.
+constexpr int16_t DEEPEST_ITERATION = 29;
+
+struct SearchLimits {
+  // The deepest iteration.
+  int16_t depth = DEEPEST_ITERATION;
+  // The most nodes beyond the first iteration; 0: no limit.
+  int32_t nodes = 0;
+  // The target of the time rules in milliseconds, from a GUI's clock; 0:
+  // they count whole seconds from the time control.
+  int32_t target_ms = 0;
+  // A time for this move that the turn limit alone ends (UCI movetime):
+  // the time rules give it no budget of their own.
+  bool whole_move_time = false;
+  // No time budget when the search begins: it ends by depth, its stop
+  // rules, a node or turn limit, or input.
+  bool infinite = false;
+  // The longest the turn may take, in milliseconds from turn_start_ms,
+  // before the search is stopped after its first iteration (0: no limit),
+  // so that a GUI's clock never runs out.
+  int32_t turn_limit_ms = 0;
+  int64_t turn_start_ms = 0;
+  // Whether the opening book may choose the move.
+  bool book = true;
+};
