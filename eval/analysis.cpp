@@ -200,8 +200,6 @@ template <typename Reach>
 }  // namespace
 
 void compute_attacks(Side side, uint16_t map[64]) {
-  step_first[PAWN] = pawn_capture_first[side];
-  step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
   const uint64_t* kinds = kind_squares[side];
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
   CountPlanes counts;

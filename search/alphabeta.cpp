@@ -27,7 +27,6 @@ int16_t saved_score[MAX_PLY];
 
 int32_t nodes;
 int32_t eval_count;
-int16_t in_check;
 int16_t bare_king_mode;
 int16_t lazy_margin = 90;
 int16_t recapture_ext = 1;
@@ -204,7 +203,6 @@ bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta
 int16_t standing_child(Side side, int ply, const MoveEntry& entry, int16_t cheap,
                        const MoveBalance& balance) {
   leave_unvisited_child(side, ply, entry, balance, cheap, false);
-  in_check = 0;
   return cheap;
 }
 
@@ -250,11 +248,9 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
     ++eval_count;
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     checked = evaluate_fully(side);
-    in_check = checked;
   } else {
     if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     checked = own_king_attacked(xside, ply, own_king);
-    in_check = checked;
     if (bare_king_mode) bare_king_score(side);
   }
   score = node_score;

@@ -16,7 +16,6 @@ extern int16_t saved_score[MAX_PLY];
 
 extern int32_t nodes;
 extern int32_t eval_count;
-extern int16_t in_check;
 extern int16_t bare_king_mode;
 extern int16_t lazy_margin;
 extern int16_t recapture_ext;

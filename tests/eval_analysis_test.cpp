@@ -30,9 +30,6 @@ TEST(AttackWords, CountAndKindsOfAttackersOnTheInitialPosition) {
   EXPECT_EQ(w[sqr("a4")], 0);
   // Black's map mirrors White's.
   for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(attack_map[BLACK][sq], w[sq ^ 56]) << sq;
-  // The pawn slice of the step tables is left with Black's capture steps.
-  EXPECT_EQ(step_first[PAWN], 6);
-  EXPECT_EQ(step_last[PAWN], 7);
 }
 
 TEST(AttackWords, MaskedWordRanksByCheapestClass) {
