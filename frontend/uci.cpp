@@ -20,6 +20,7 @@
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/score.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -420,13 +421,10 @@ constexpr LineRule search_lines[] = {
 constexpr LineRules search_rules{search_lines, sizeof search_lines / sizeof search_lines[0],
                                  answer_during_search};
 
-// The search's mate scores, 9999 less the plies to the mate, in moves.
+// The search's mate scores in moves.
 void print_score(int16_t score) {
-  if (score > 9000) {
-    std::printf("score mate %d", (9999 - score + 1) / 2);
-  } else if (score < -9000) {
-    const int moves = (9999 + score) / 2;
-    std::printf(moves > 0 ? "score mate -%d" : "score mate %d", moves);
+  if (is_mate_score(score)) {
+    std::printf("score mate %d", mate_in_moves(score));
   } else {
     std::printf("score cp %d", score);
   }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/score.h"
 
-constexpr int16_t MATE_BASE = 10001;
 constexpr int16_t NO_SCORE = -12000;
 
 extern int16_t ply_positional[MAX_PLY];

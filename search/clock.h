@@ -65,6 +65,6 @@ void compute_time_target(Side side, int mode);
 // its stop rules, by a node limit or by input.
 void lift_time_limit();
 void root_time_rule(int16_t best, int16_t alpha, int16_t entry_score);
-// second_score: the score of root slot 1 (below -9000 when there is none).
+// second_score: the score of root slot 1 (below -MATE_BOUND when there is none).
 void end_of_iteration_time_rules(int16_t root_score_now, int16_t second_score);
 void elapsed_stop_rule();

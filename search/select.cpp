@@ -69,7 +69,7 @@ void score_a_root_move(Side side) {
   if (root_move_scored) return;
   stop_search = 0;
   iteration_depth = 1;
-  alpha_beta(side, 1, 1, -9000, 9000, root_pv, &root_repetitions);
+  alpha_beta(side, 1, 1, -FULL_WINDOW, FULL_WINDOW, root_pv, &root_repetitions);
 }
 
 // Root moves that lose are all below the first window and never replace
@@ -136,8 +136,8 @@ void begin_search(Side side, int mode) {
     pv_hint[i] = 0;
     killer1[i] = killer2[i] = killer3[i] = 0;
   }
-  root_alpha = -9000;
-  root_beta = 9000;
+  root_alpha = -FULL_WINDOW;
+  root_beta = FULL_WINDOW;
   root_repetitions = 0;
 
   ply_start[1] = 0;
@@ -147,7 +147,7 @@ void begin_search(Side side, int mode) {
   if (root_count() == 0) {
     // No move at all: nothing to search, and slot 0 must not offer a stale
     // move from an earlier search.
-    move_list[0] = MoveEntry{0, 0, -9999, MF_FINAL};
+    move_list[0] = MoveEntry{0, 0, static_cast<int16_t>(mated_in(1)), MF_FINAL};
     stop_search = 1;
     root_move_scored = 1;
   } else if (is_stalemated(side)) {
@@ -185,12 +185,12 @@ void iterate(Side side) {
     if (score < root_alpha && !stop_search) {
       bonus_time = 10 * time_target;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, -9000, root_beta, root_pv, &root_repetitions);
+      score = alpha_beta(side, 1, iteration_depth, -FULL_WINDOW, root_beta, root_pv, &root_repetitions);
     }
     if (score > root_beta && !stop_search && !(move_list[0].flags & MF_FINAL)) {
       bonus_time = 0;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, root_alpha, 9000, root_pv, &root_repetitions);
+      score = alpha_beta(side, 1, iteration_depth, root_alpha, FULL_WINDOW, root_pv, &root_repetitions);
     }
     root_score = move_list[0].score;
     if (!stop_search)
@@ -205,7 +205,7 @@ void iterate(Side side) {
     // A mate in slot 0 is final; a draw is final for its own move only, and
     // a deeper iteration may find another move that wins.
     const uint16_t slot0 = move_list[0].flags;
-    if (((slot0 & MF_FINAL) && !(slot0 & MF_DRAW)) || second < -9000) stop_search = 1;
+    if (((slot0 & MF_FINAL) && !(slot0 & MF_DRAW)) || second < -MATE_BOUND) stop_search = 1;
     elapsed_stop_rule();
     if (!stop_search) {
       saved_score[0] = root_score;

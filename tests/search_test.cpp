@@ -23,6 +23,7 @@
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"
+#include "search/score.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
@@ -179,6 +180,28 @@ TEST(Search, StalemateIsNotStoredButMateIs) {
     EXPECT_EQ(e.lock == position_lock && e.generation == tt_generation, c.stored) << c.fen;
   }
   end_search_settings();
+}
+
+// The scale the search and the GUIs share: mating at the root scores 9998,
+// the king taken at ply 2 10001 - 2; UCI counts the moves of the mating
+// side, the engine's at odd plies, the opponent's at even ones.
+TEST(MateScores, ScaleAndMovesToTheMate) {
+  EXPECT_EQ(mate_in(1), 9998);
+  EXPECT_EQ(mated_in(1), -9999);
+  EXPECT_EQ(king_capture_score(2), 9999);
+  EXPECT_EQ(mated_in(3), -mate_in(2));
+  EXPECT_TRUE(is_mate_score(mate_in(MAX_PLY - 1)));
+  EXPECT_TRUE(is_mate_score(mated_in(MAX_PLY - 1)));
+  EXPECT_FALSE(is_mate_score(FULL_WINDOW));
+  EXPECT_FALSE(is_mate_score(-FULL_WINDOW));
+  EXPECT_EQ(mate_in_moves(mate_in(1)), 1);
+  EXPECT_EQ(mate_in_moves(mate_in(3)), 2);
+  EXPECT_EQ(mate_in_moves(mate_in(5)), 3);
+  // Mated by the opponent's move at ply 2, at ply 4.
+  EXPECT_EQ(mate_in_moves(mated_in(3)), -1);
+  EXPECT_EQ(mate_in_moves(mated_in(5)), -2);
+  // No move at the root.
+  EXPECT_EQ(mate_in_moves(mated_in(1)), 0);
 }
 
 TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
