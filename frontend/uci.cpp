@@ -157,7 +157,7 @@ bool play_coordinate_move(const char* word) {
   player_side = side_on_move();
   computer_side = opponent_of[player_side];
   PackedMove played = 0;
-  return parse_user_move(word, 0, &played) == 1;
+  return parse_user_move(word, EntryMode::PLAY, &played) == 1;
 }
 
 void start_position() {
@@ -406,7 +406,7 @@ void answer_during_search(const char* line) {
     // The GUI's predicted move was played: the search goes on as the
     // engine's move, with the time of that move from now on.
     pondering = false;
-    compute_time_target(searched_side, 1);
+    compute_time_target(searched_side, MoveMode::PLAY);
     update_elapsed(true);
     restart_move_time_limit(ponder_move_limit_ms);
   }

@@ -119,8 +119,8 @@ void check_clock() {
   check_input();
 }
 
-void compute_time_target(Side side, int mode) {
-  time_rules_in_ms = gui_target_ms > 0 && mode != 2;
+void compute_time_target(Side side, MoveMode mode) {
+  time_rules_in_ms = gui_target_ms > 0 && mode == MoveMode::PLAY;
   if (time_rules_in_ms) {
     time_target = gui_target_ms < TIME_TARGET_MAX ? gui_target_ms : TIME_TARGET_MAX;
     bonus_time = 0;
@@ -143,7 +143,7 @@ void compute_time_target(Side side, int mode) {
       target = clock_left[side] / 30 - move_overhead;
       break;
   }
-  if (mode == 2) target = 999;
+  if (mode == MoveMode::SEARCH_ONLY) target = 999;
   if (iteration_depth > 0 && move_list[0].score > score_average - score_margin)
     target -= ponder_credit;
   else if (target < 1)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/movemode.h"
 
 extern int16_t time_control_mode;  // 0 per move, 1 moves per period, 2 whole game
 extern int32_t response_time;
@@ -60,7 +61,7 @@ void reset_clocks();
 void update_elapsed(bool restart);
 // The search's clock reading, done when nodes > next_time_check.
 void check_clock();
-void compute_time_target(Side side, int mode);
+void compute_time_target(Side side, MoveMode mode);
 // No time limit at all for the search about to run: it ends by depth, by
 // its stop rules, by a node limit or by input.
 void lift_time_limit();

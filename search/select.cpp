@@ -110,9 +110,9 @@ void copy_pv_to_hints() {
 
 // Steps before the iterations: time budget, root evaluation and, for a
 // fresh search, clean tables and the sorted root list.
-void begin_search(Side side, int mode) {
+void begin_search(Side side, MoveMode mode) {
   stop_search = 0;
-  if (mode != 2) side_to_move = side;
+  if (mode == MoveMode::PLAY) side_to_move = side;
   compute_time_target(side, mode);
   bonus_time = 0;
 
@@ -130,7 +130,7 @@ void begin_search(Side side, int mode) {
   std::memset(history, 0, sizeof history);
   last_to = -1;
   hash_move = 0;
-  if (mode != 2) hint_move = 0;
+  if (mode == MoveMode::PLAY) hint_move = 0;
   for (int i = 0; i < MAX_PLY; ++i) {
     root_pv[i] = 0;
     pv_hint[i] = 0;
@@ -185,12 +185,14 @@ void iterate(Side side) {
     if (score < root_alpha && !stop_search) {
       bonus_time = 10 * time_target;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, -FULL_WINDOW, root_beta, root_pv, &root_repetitions);
+      score = alpha_beta(side, 1, iteration_depth, -FULL_WINDOW, root_beta, root_pv,
+                         &root_repetitions);
     }
     if (score > root_beta && !stop_search && !(move_list[0].flags & MF_FINAL)) {
       bonus_time = 0;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, root_alpha, FULL_WINDOW, root_pv, &root_repetitions);
+      score = alpha_beta(side, 1, iteration_depth, root_alpha, FULL_WINDOW, root_pv,
+                         &root_repetitions);
     }
     root_score = move_list[0].score;
     if (!stop_search)
@@ -253,9 +255,9 @@ void pick_best(int first, int last) {
   move_list[top] = t;
 }
 
-int16_t choose_move(Side side, int mode) {
+int16_t choose_move(Side side, MoveMode mode) {
   // The record keeps GAME_MOVES_MAX half-moves; a full game ends here.
-  if (mode != 2 && last_game_index + 1 >= GAME_MOVES_MAX) {
+  if (mode == MoveMode::PLAY && last_game_index + 1 >= GAME_MOVES_MAX) {
     quit_requested = 1;
     return 0;
   }
@@ -265,7 +267,7 @@ int16_t choose_move(Side side, int mode) {
   if (root_count() > 0) bring_legal_move_first(side);
 
   root_score = move_list[0].score;
-  if (mode == 2) return 0;
+  if (mode == MoveMode::SEARCH_ONLY) return 0;
   // A line such as "force" or "result" ended the turn during the search:
   // the game goes on without this move (the interpreter clears the flag).
   // The program ending meanwhile plays nothing either, as after "quit".
@@ -325,7 +327,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   search_quiet = 1;
   iteration_depth = 0;
   max_depth = depth;
-  begin_search(side, 1);
+  begin_search(side, MoveMode::PLAY);
   // No time limit: the rules that lengthen or cut the budget never fire.
   lift_time_limit();
   elapsed = 0;
@@ -339,7 +341,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
 
 PackedMove search_for_gui(Side side, bool unlimited, PackedMove* reply) {
   iteration_depth = 0;
-  begin_search(side, 1);
+  begin_search(side, MoveMode::PLAY);
   if (unlimited) lift_time_limit();
   iterate(side);
   score_a_root_move(side);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/movemode.h"
 
 extern volatile std::sig_atomic_t stop_search;
 extern int16_t iteration_depth;
@@ -39,8 +40,8 @@ extern int16_t engine_resigned;
 // side the engine was playing.
 extern int16_t search_abandoned;
 
-// mode 1: search, play and announce; 2: ponder search only. Returns 0.
-int16_t choose_move(Side side, int mode);
+// Returns 0.
+int16_t choose_move(Side side, MoveMode mode);
 void pick_best(int first, int last);
 // Searches the current position for `side` from fresh tables to `depth`
 // plies, without book, time limit or output, and plays nothing. Returns the
