@@ -244,11 +244,6 @@ inline bool list_has_room(int ply) {
   return start >= 0 && start <= MOVE_LIST_SIZE - MAX_MOVES_PER_POSITION;
 }
 
-inline void set_pawn_slice(Side side) {
-  step_first[PAWN] = pawn_capture_first[side];
-  step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
-}
-
 inline void append_capture(MoveEntry*& out, int from, int to, int kind) {
   if (kind == PAWN && (rank_of[to] == 0 || rank_of[to] == 7)) {
     *out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to), 1100,
@@ -308,7 +303,6 @@ void generate_moves(int ply, Side side) {
   const Side xside = opponent_of[side];
   if (!list_has_room(ply)) return;
   order_move = hash_move != 0 ? hash_move : pv_hint[ply];
-  set_pawn_slice(side);
   queen_promotions = 0;
   FullGenerator g = start_full(ply, side, xside);
   const int16_t* list = piece_squares[side];
@@ -320,7 +314,6 @@ void generate_moves(int ply, Side side) {
 
 void generate_captures(int ply, Side side, Side xside) {
   if (!list_has_room(ply)) return;
-  set_pawn_slice(side);
   const int push = side == WHITE ? 8 : -8;
   const int push_rank = side == WHITE ? 6 : 1;
   MoveEntry* out = move_list + ply_start[ply + 1];

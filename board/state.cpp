@@ -10,7 +10,6 @@ int16_t piece_at[64];
 int16_t side_at[64];
 int16_t file_of[64];
 int16_t rank_of[64];
-int16_t square_index[64];
 
 int16_t piece_squares[2][16];
 int16_t list_index[64];
@@ -33,9 +32,6 @@ int16_t knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
 int16_t square_score[64];
 int16_t last_to = -1;
 int16_t positional_delta;
-
-int16_t step_first[8] = {0, 4, 8, 4, 0, 0, 0, 0};
-int16_t step_last[8] = {0, 5, 15, 7, 3, 7, 7, 0};
 
 MoveEntry move_list[MOVE_LIST_SIZE];
 int16_t ply_start[MAX_PLY + 1];
@@ -130,7 +126,6 @@ void reset_board() {
   for (int r = 0; r < 8; ++r)
     for (int f = 0; f < 8; ++f) {
       const int sq = r * 8 + f;
-      square_index[sq] = static_cast<int16_t>(sq);
       file_of[sq] = static_cast<int16_t>(f);
       rank_of[sq] = static_cast<int16_t>(r);
       piece_at[sq] = initial_piece[sq];

@@ -12,7 +12,6 @@ extern int16_t piece_at[64];
 extern int16_t side_at[64];
 extern int16_t file_of[64];
 extern int16_t rank_of[64];
-extern int16_t square_index[64];
 
 // Piece lists: entry 0 is the king, 1..non_king_count[side] the others.
 extern int16_t piece_squares[2][16];
@@ -49,11 +48,6 @@ extern int16_t knight_total[2], bishop_total[2], rook_total[2], queen_total[2];
 extern int16_t square_score[64];
 extern int16_t last_to;
 extern int16_t positional_delta;
-
-// The pawn slice of these two is patched per side by the generators and
-// the attack-map builder.
-extern int16_t step_first[8];
-extern int16_t step_last[8];
 
 // Move list shared by all plies; ply p holds ply_start[p] .. ply_start[p+1]-1.
 extern MoveEntry move_list[MOVE_LIST_SIZE];

@@ -34,8 +34,6 @@ constexpr int16_t direction_step[16] = {1,  16,  -1, -16, 15, 17, -15, -17,
                                         14, -14, 18, -18, 31, -31, 33, -33};
 
 constexpr int16_t pawn_capture_first[2] = {4, 6};
-constexpr int16_t slides[8] = {0, 0, 0, 1, 1, 1, 0, 0};
-constexpr int16_t kind_bit[8] = {0, 1, 2, 4, 8, 16, 32, 0};
 
 constexpr std::array<int16_t, 120> make_line_step() {
   std::array<int16_t, 120> t{};
@@ -60,7 +58,8 @@ constexpr std::array<int16_t, 34> make_step_kinds() {
   t[14] = t[18] = t[31] = t[33] = 2;
   return t;
 }
-// Indexed by a line_step value: the kinds (kind_bit set) moving along it.
+// Indexed by a line_step value: the kinds moving along it, one bit per kind,
+// 1 << (kind - 1): pawn 1, knight 2, bishop 4, rook 8, queen 16, king 32.
 constexpr std::array<int16_t, 34> step_kinds = make_step_kinds();
 
 constexpr int16_t initial_piece[64] = {

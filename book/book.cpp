@@ -47,7 +47,7 @@ void skip_text_line(std::FILE* file) {
 bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
 
-int square_of(char file, char rank) { return square_index[(file - 'a') + 8 * (rank - '1')]; }
+int square_of(char file, char rank) { return (file - 'a') + 8 * (rank - '1'); }
 
 // Puts the pending moves in front of the list as a new line of play. A
 // line that cannot be allocated is left out; the book still works.

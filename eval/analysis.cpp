@@ -102,7 +102,7 @@ using BytePlanes = std::array<uint64_t, 8>;
   for (int kind = PAWN; kind <= KING; ++kind)
 #pragma GCC unroll 8
     for (int b = 0; b < 8; ++b)
-      if ((attack_bits[kind] >> (8 + b)) & 1) planes[b] |= reach[kind];
+      if ((attacker_kinds(attack_bits[kind]) >> b) & 1) planes[b] |= reach[kind];
   return planes;
 }
 
@@ -176,8 +176,6 @@ template <typename Reach>
 }  // namespace
 
 void compute_attacks(Side side, uint16_t map[64]) {
-  step_first[PAWN] = pawn_capture_first[side];
-  step_last[PAWN] = static_cast<int16_t>(pawn_capture_first[side] + 1);
   const uint64_t* kinds = kind_squares[side];
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
   CountPlanes counts;
@@ -255,7 +253,7 @@ void copy_table64(int16_t dst[64], const int16_t src[64]) {
 
 namespace {
 
-bool attacked_by_pawn(Side by, int sq) { return attack_map[by][sq] >= 0x4000; }
+bool attacked_by_pawn(Side by, int sq) { return has_pawn_attacker(attack_map[by][sq]); }
 
 // No square from sq to the far end of the file, seen from `side`, is
 // attacked by an enemy pawn: an enemy pawn can never drive a piece away.
@@ -336,7 +334,7 @@ void collect_pawn_targets() {
     const bool on_seventh = s == WHITE ? r == 6 : r == 1;
     bool free = true;
     for (int t = sq + 8 * forward; t >= 0 && t < 64; t += 8 * forward)
-      if (piece_at[t] == PAWN || attack_map[enemy][t] > 0x4000) {
+      if (piece_at[t] == PAWN || has_pawn_attacker(attack_map[enemy][t])) {
         free = false;
         break;
       }

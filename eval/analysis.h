@@ -6,7 +6,21 @@
 
 #include "board/types.h"
 
+// The attack word of a side on a square: the number of its attackers in
+// the low byte, and above it the OR of attack_bits of their kinds.
 constexpr uint16_t attack_bits[8] = {0, 0x4000, 0x2800, 0x1800, 0x0400, 0x0200, 0x0100, 0};
+
+constexpr int attacker_count(unsigned word) { return static_cast<int>(word & 0x00FF); }
+// The kinds' bits of the word, shifted down to bit 0.
+constexpr unsigned attacker_kinds(unsigned word) { return word >> 8; }
+// The word as a number ordered by its cheapest attacker: a pawn outranks
+// any number of pieces, a minor piece any number of rooks, queens and the
+// king, and so on up; knight and bishop keep only their common bit and
+// rank alike. The count is kept, so that more attackers of the same
+// classes rank higher.
+constexpr int attacker_rank(unsigned word) { return static_cast<int>(word & 0x4FFF); }
+// A pawn is among the attackers, of a word or of its rank.
+constexpr bool has_pawn_attacker(unsigned word) { return word >= attack_bits[PAWN]; }
 
 extern uint16_t attack_map[2][64];
 // By side and kind, the squares the side's pieces of that kind attack, as

@@ -48,7 +48,7 @@ int16_t bishop_knight_score(const PhaseWeights& weights, Side w, Square wk, Squa
   const bool light_bishop = ((file_of[bishop] + rank_of[bishop]) & 1) != 0;
   // A light-squared bishop mates on h1 and a8: read the table mirrored.
   const int corner = light_bishop
-                         ? bn_corner_table[square_index[rank_of[lk] * 8 + (7 - file_of[lk])]]
+                         ? bn_corner_table[rank_of[lk] * 8 + (7 - file_of[lk])]
                          : bn_corner_table[lk];
   const int kings_apart = std::abs(file_of[wk] - file_of[lk]) + std::abs(rank_of[wk] - rank_of[lk]);
   return static_cast<int16_t>(

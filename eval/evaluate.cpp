@@ -90,8 +90,8 @@ template <Side S>
     v += pw.w_doubled_pawn;
 
   const int own_stop = stop >= 0 ? own_map[stop] : 0;
-  if (own_map[sq] < 0x4000 && own_stop < 0x4000) {
-    v += weak_pawn_penalty[clamp_index(enemy & 0xFF, 7)];
+  if (!has_pawn_attacker(own_map[sq]) && !has_pawn_attacker(own_stop)) {
+    v += weak_pawn_penalty[clamp_index(attacker_count(enemy), 7)];
     if (enemy_files[f] == 0) v += pw.w_weak_pawn_open_file;
     if (stop_occupied) v += pw.w_weak_pawn_blocked;
   }
@@ -107,7 +107,7 @@ template <Side S>
   if (stop >= 0)
     for (int t = stop; t >= 0 && t < 64; t += forward) {
       const uint16_t word = enemy_map[t];
-      if (word >= 0x4000) return v + passer_shadowed[rr] * pw.game_phase / 10;
+      if (has_pawn_attacker(word)) return v + passer_shadowed[rr] * pw.game_phase / 10;
       if (word > 0 || side_at[t] != NEUTRAL) contested = true;
     }
   if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
@@ -257,7 +257,7 @@ void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
   if (knight_total[E] != 0) watched |= move_tables.knight_mask[king_sq] & reach[KNIGHT];
   for (watched &= ~occupied[E]; watched != 0; watched &= watched - 1) {
     const int t = std::countr_zero(watched);
-    if (o[t] == 0 || (e[t] & 0xFF) > 1)
+    if (o[t] == 0 || attacker_count(e[t]) > 1)
       ++threatened;
     else
       s -= 3;
@@ -272,7 +272,9 @@ void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
     if (piece_at[t] == PAWN) pawn_near = true;
     if (static_cast<int16_t>(e[t]) > static_cast<int16_t>(o[t])) {
       ++overpowered;
-      if ((e[t] & 0x0200) && e[t] > 0x0201 && o[t] < 0x0200) s -= 4 * w;
+      // The queen and at least one more attacker, and no defender but the king.
+      constexpr unsigned queen = attack_bits[QUEEN];
+      if ((e[t] & queen) && e[t] > (queen | 1) && o[t] < queen) s -= 4 * w;
     }
   }
   if (!pawn_near) s -= w;
@@ -357,9 +359,8 @@ template <Side S, int Kind>
 [[gnu::always_inline]] inline int16_t score_kind(const EvalContext& ctx, const PhaseWeights& pw,
                                                  Square sq, Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
-  // Masked, the words rank the attackers by their cheapest class.
-  const int own = attack_map[S][sq] & 0x4FFF;
-  const int enemy = attack_map[1 - S][sq] & 0x4FFF;
+  const int own = attacker_rank(attack_map[S][sq]);
+  const int enemy = attacker_rank(attack_map[1 - S][sq]);
   int v = 0;
   if constexpr (Kind == PAWN) v = pawn_terms<S>(ctx, pw, sq, enemy, side_to_move);
   if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
@@ -370,7 +371,7 @@ template <Side S, int Kind>
   if constexpr (Kind == KING) v = king_terms<S>(ctx, pw, sq);
 
   if (enemy == 0) return static_cast<int16_t>(v);
-  constexpr int own_class = attack_bits[Kind] & 0x4FFF;
+  constexpr int own_class = attacker_rank(attack_bits[Kind]);
   if (own == 0 || enemy > own_class + 1) {
     v += pw.w_en_prise;
     ++own_en_prise;
@@ -378,7 +379,7 @@ template <Side S, int Kind>
     return static_cast<int16_t>(v);
   }
   if (Kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
-  if (own >= 0x4000 && enemy < own_class) return static_cast<int16_t>(v);
+  if (has_pawn_attacker(own) && enemy < own_class) return static_cast<int16_t>(v);
   return static_cast<int16_t>(v + pw.w_attacked);
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/score.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -91,9 +92,9 @@ void announce_move() {
       std::printf("Veldrane mates!\n");
       if (!analyze_mode) std::printf("computer mates\n");
       force_mode = 1;
-    } else if (s < -9000) {
+    } else if (s < -MATE_BOUND) {
       std::printf("opponent will soon mate!\n");
-    } else if (s > 9000) {
+    } else if (s > MATE_BOUND) {
       std::printf("Veldrane will soon mate!\n");
     }
   }

@@ -135,12 +135,12 @@ void ponder_before_input() {
   packed_to_text(hint_move);
   char guess[sizeof move_text];
   std::memcpy(guess, move_text, sizeof guess);
-  if (parse_user_move(guess, 1, nullptr)) {
+  if (parse_user_move(guess, EntryMode::PLAY_QUIETLY, nullptr)) {
     search_purpose = SEARCH_PONDER;
-    choose_move(computer_side, 2);
+    choose_move(computer_side, MoveMode::SEARCH_ONLY);
     search_purpose = SEARCH_FOR_MOVE;
     stopped_by_input = 0;
-    parse_user_move(guess, 2, nullptr);
+    parse_user_move(guess, EntryMode::TAKE_BACK_QUIET, nullptr);
     if (iteration_depth > 0) --iteration_depth;
   }
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
@@ -323,7 +323,7 @@ void analyse_position() {
   if (iteration_depth == 0) update_elapsed(true);
   search_purpose = SEARCH_ANALYSIS;
   stopped_by_input = 0;
-  choose_move(side, 2, limits);
+  choose_move(side, MoveMode::SEARCH_ONLY, limits);
   search_purpose = SEARCH_FOR_MOVE;
   analysis_wanted = stopped_by_input != 0;
   analysis_depth = analysis_wanted ? iteration_depth : 0;
@@ -506,7 +506,7 @@ bool run_command(const char* word, const char* line) {
     // In force mode the main loop would let only one side move, again and again.
     force_mode = 0;
     give_user_side_to_move();
-    choose_move(player_side, 1, engine_move_limits());
+    choose_move(player_side, MoveMode::PLAY, engine_move_limits());
     return true;
   } else if (is("reverse")) {
     toggle(reverse_view);
@@ -629,7 +629,7 @@ void command_interpreter() {
     // side, and the engine answers for the other.
     const int16_t saved_player = player_side, saved_computer = computer_side;
     give_user_side_to_move();
-    const int moved = parse_user_move(lowered, 0, &played);
+    const int moved = parse_user_move(lowered, EntryMode::PLAY, &played);
     if (!moved) {
       player_side = saved_player;
       computer_side = saved_computer;

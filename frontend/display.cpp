@@ -29,7 +29,7 @@ void show_board() {
     const int rank = reverse_view ? row : 7 - row;
     for (int col = 0; col < 8; ++col) {
       const int file = reverse_view ? 7 - col : col;
-      const int sq = square_index[rank * 8 + file];
+      const int sq = rank * 8 + file;
       if (side_at[sq] == NEUTRAL)
         std::printf(" -");
       else

@@ -53,7 +53,7 @@ void board_editor() {
     }
     if (c == 'c' || c == 'C') colour = opponent_of[colour];
     if (c != 0 && word[1] >= 'a' && word[1] <= 'h' && word[2] >= '1' && word[2] <= '8') {
-      const int sq = square_index[(word[1] - 'a') + 8 * (word[2] - '1')];
+      const int sq = (word[1] - 'a') + 8 * (word[2] - '1');
       const PieceKind kind = kind_of_letter(c);
       if (kind == NO_PIECE) {
         empty_square(sq);

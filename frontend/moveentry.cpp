@@ -18,7 +18,7 @@
 
 namespace {
 
-// What a move played in mode 1 needs for its take-back in mode 2.
+// What a move played quietly needs for its take-back.
 struct QuietMove {
   bool pending = false;
   MoveEntry entry{};
@@ -42,12 +42,12 @@ int castling_word(const char* w) {
 }
 
 // The GUI is told about every coordinate move it sent that is not played.
-void tell_gui_illegal(const char* word, int mode) {
-  if (xboard_mode && !uci_mode && mode == 0 && looks_like_move(word))
+void tell_gui_illegal(const char* word, EntryMode mode) {
+  if (xboard_mode && !uci_mode && mode == EntryMode::PLAY && looks_like_move(word))
     std::printf("Illegal move: %s\n", word);
 }
 
-void refuse_move(const char* word, int mode) {
+void refuse_move(const char* word, EntryMode mode) {
   print_console_line("Illegal Move!!");
   tell_gui_illegal(word, mode);
 }
@@ -104,9 +104,9 @@ bool looks_like_move(const char* word) {
   return std::strchr("qrbnQRBN", word[4]) != nullptr && word[5] == 0;
 }
 
-int parse_user_move(const char* word, int mode, PackedMove* played) {
+int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   if (played) *played = 0;
-  if (mode == 2) {
+  if (mode == EntryMode::TAKE_BACK_QUIET) {
     if (quiet.pending) {
       take_back_move(player_side, quiet.entry, quiet.undo);
       ep_square = quiet.ep_square;
@@ -162,7 +162,7 @@ int parse_user_move(const char* word, int mode, PackedMove* played) {
     return 0;
   }
 
-  if (mode == 1) {
+  if (mode == EntryMode::PLAY_QUIETLY) {
     quiet.pending = true;
     quiet.entry = entry;
     quiet.undo = undo;

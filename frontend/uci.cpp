@@ -20,6 +20,7 @@
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/score.h"
 #include "search/select.h"
 #include "search/tt.h"
 
@@ -158,7 +159,7 @@ bool play_coordinate_move(const char* word) {
   player_side = side_on_move();
   computer_side = opponent_of[player_side];
   PackedMove played = 0;
-  return parse_user_move(word, 0, &played) == 1;
+  return parse_user_move(word, EntryMode::PLAY, &played) == 1;
 }
 
 void start_position() {
@@ -406,7 +407,7 @@ void answer_during_search(const char* line) {
     // The GUI's predicted move was played: the search goes on as the
     // engine's move, with the time of that move from now on.
     pondering = false;
-    compute_time_target(searched_side, 1, go_limits);
+    compute_time_target(searched_side, MoveMode::PLAY, go_limits);
     update_elapsed(true);
     go_limits.turn_limit_ms = ponder_move_limit_ms;
     go_limits.turn_start_ms = now_ms();
@@ -422,13 +423,10 @@ constexpr LineRule search_lines[] = {
 constexpr LineRules search_rules{search_lines, sizeof search_lines / sizeof search_lines[0],
                                  answer_during_search};
 
-// The search's mate scores, 9999 less the plies to the mate, in moves.
+// The search's mate scores in moves.
 void print_score(int16_t score) {
-  if (score > 9000) {
-    std::printf("score mate %d", (9999 - score + 1) / 2);
-  } else if (score < -9000) {
-    const int moves = (9999 + score) / 2;
-    std::printf(moves > 0 ? "score mate -%d" : "score mate %d", moves);
+  if (is_mate_score(score)) {
+    std::printf("score mate %d", mate_in_moves(score));
   } else {
     std::printf("score cp %d", score);
   }

@@ -27,7 +27,6 @@ int16_t saved_score[MAX_PLY];
 
 int32_t nodes;
 int32_t eval_count;
-int16_t in_check;
 int16_t bare_king_mode;
 int16_t lazy_margin = 90;
 int16_t recapture_ext = 1;
@@ -42,9 +41,9 @@ int16_t stalemated_at[MAX_PLY + 1];
 inline int16_t draw_score(Side side) { return side == computer_side ? contempt : -contempt; }
 
 // The score of a node without a legal move: mated when in check (the
-// parent's move then scores 9999 - its ply), else a stalemate, a draw.
+// parent's move then scores mate_in(its ply)), else a stalemate, a draw.
 int16_t no_legal_move_score(Side side, int ply, bool checked) {
-  if (checked) return static_cast<int16_t>(ply - 10000);
+  if (checked) return static_cast<int16_t>(mated_in(ply));
   stalemated_at[ply] = 1;
   return draw_score(side);
 }
@@ -169,7 +168,7 @@ int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta
                                     static_cast<int16_t>(-alpha), cheap))
     ++eval_count;
   leave_unvisited_child(side, ply, entry, b, cheap, bare_king);
-  return static_cast<int16_t>(MATE_BASE - (ply + 1));
+  return static_cast<int16_t>(king_capture_score(ply + 1));
 }
 
 // Whether the child of `entry` would stand pat the moment it is entered: a
@@ -204,7 +203,6 @@ bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta
 int16_t standing_child(Side side, int ply, const MoveEntry& entry, int16_t cheap,
                        const MoveBalance& balance) {
   leave_unvisited_child(side, ply, entry, balance, cheap, false);
-  in_check = 0;
   return cheap;
 }
 
@@ -248,13 +246,11 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   const bool full_eval = !bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
   if (full_eval) {
     ++eval_count;
-    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
+    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(king_capture_score(ply));
     checked = evaluate_fully(eval_context, phase_weights, side);
-    in_check = checked;
   } else {
-    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
+    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(king_capture_score(ply));
     checked = own_king_attacked(xside, ply, own_king);
-    in_check = checked;
     if (bare_king_mode) bare_king_score(phase_weights, side);
   }
   score = node_score;
@@ -284,7 +280,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   // At the root last_to is -1: no move led here.
   check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
 
-  if (score > 9000 || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
+  if (score > MATE_BOUND || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
       last_game_index >= GAME_RECORD_SIZE - 1)
     return score;
 
@@ -293,7 +289,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   int16_t s = score;
   if (depth > 0 && ply > 1 && hash_enabled) {
     // The cut returns the stored score, which lies outside the window, not
-    // the window bound: a bound of +-9000 made deeper by the +depth bonus
+    // the window bound: a bound of +-FULL_WINDOW made deeper by the +depth bonus
     // would pass for a mate score.
     if (probe_tt(side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
   }
@@ -379,15 +375,15 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       entry.score = v;
       // A stopped child hands back the entry's old score: nothing to judge.
       if (!stop_search) {
-        if (v > 9000 || v < -9000)
+        if (is_mate_score(v))
           entry.flags |= MF_FINAL;
         else if (child_rep == 1)
           entry.score = static_cast<int16_t>(v / 2);
         // The draw rules judge legal moves only: a move that leaves the own
         // king to be taken keeps its losing score. A mate stands even on the
         // hundredth half-move without a capture or pawn move.
-        const bool legal = v != ply - (MATE_BASE - 1);
-        const bool mates = v == 9999 - ply;
+        const bool legal = v != mated_in(ply);
+        const bool mates = v == mate_in(ply);
         const bool fifty_moves = (made ? last_game_index - last_irreversible : half_moves) >= 100;
         if (legal && !mates && (child_rep >= 2 || fifty_moves || stalemated_at[ply + 1])) {
           entry.flags |= MF_DRAW | MF_FINAL;
@@ -428,7 +424,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
 
   // Every move tried lost the king, and the king is not in check: without a
   // legal move among the others too, this is a stalemate.
-  if (depth > 0 && ply > 1 && !checked && best == ply - 10000 &&
+  if (depth > 0 && ply > 1 && !checked && best == mated_in(ply) &&
       !list_has_legal_move(side, first, end))
     best = no_legal_move_score(side, ply, checked);
   const MoveEntry& best_entry = move_list[best_index];
@@ -436,7 +432,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   // A stalemate still scored like a mate at this ply (the root's, which its
   // caller judges) is no entry for the table: found at another ply it
   // would pass for a mate.
-  const bool stalemate = best == ply - (MATE_BASE - 1) && !checked;
+  const bool stalemate = best == mated_in(ply) && !checked;
   if (hash_enabled && depth > 0 && *rep_out == 0 && !stalemate)
     store_tt(side, depth, best, bm, orig_alpha, beta);
   if (depth <= 0) return best;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/score.h"
 
-constexpr int16_t MATE_BASE = 10001;
 constexpr int16_t NO_SCORE = -12000;
 
 extern int16_t ply_positional[MAX_PLY];
@@ -16,7 +16,6 @@ extern int16_t saved_score[MAX_PLY];
 
 extern int32_t nodes;
 extern int32_t eval_count;
-extern int16_t in_check;
 extern int16_t bare_king_mode;
 extern int16_t lazy_margin;
 extern int16_t recapture_ext;

@@ -143,8 +143,8 @@ void check_clock() {
   check_input();
 }
 
-void compute_time_target(Side side, int mode, const SearchLimits& limits) {
-  time_rules_in_ms = limits.target_ms > 0 && mode != 2;
+void compute_time_target(Side side, MoveMode mode, const SearchLimits& limits) {
+  time_rules_in_ms = limits.target_ms > 0 && mode == MoveMode::PLAY;
   if (time_rules_in_ms) {
     time_target = limits.target_ms < TIME_TARGET_MAX ? limits.target_ms : TIME_TARGET_MAX;
     bonus_time = 0;
@@ -153,7 +153,7 @@ void compute_time_target(Side side, int mode, const SearchLimits& limits) {
   // A move time is used whole: no time rule ends the search before its
   // turn limit does.
   int64_t target = limits.whole_move_time ? TIME_TARGET_MAX : time_control_target(side);
-  if (mode == 2) target = 999;
+  if (mode == MoveMode::SEARCH_ONLY) target = 999;
   if (iteration_depth > 0 && move_list[0].score > score_average - score_margin)
     target -= ponder_credit;
   else if (target < 1)

@@ -5,6 +5,7 @@
 
 #include "board/types.h"
 #include "search/limits.h"
+#include "search/movemode.h"
 
 extern int16_t time_control_mode;  // 0 per move, 1 moves per period, 2 whole game
 extern int32_t response_time;
@@ -58,11 +59,11 @@ void check_clock();
 // millisecond clock at every clock check: a clock of a few seconds for the
 // whole game leaves a move tens of milliseconds, far below the rules'
 // whole second.
-void compute_time_target(Side side, int mode, const SearchLimits& limits = SearchLimits{});
+void compute_time_target(Side side, MoveMode mode, const SearchLimits& limits = SearchLimits{});
 // No time limit at all for the search about to run: it ends by depth, by
 // its stop rules, by a node limit or by input.
 void lift_time_limit();
 void root_time_rule(int16_t best, int16_t alpha, int16_t entry_score);
-// second_score: the score of root slot 1 (below -9000 when there is none).
+// second_score: the score of root slot 1 (below -MATE_BOUND when there is none).
 void end_of_iteration_time_rules(int16_t root_score_now, int16_t second_score);
 void elapsed_stop_rule();

@@ -90,7 +90,7 @@ void score_a_root_move(Side side) {
   if (root_move_scored) return;
   stop_search = 0;
   iteration_depth = 1;
-  alpha_beta(side, 1, 1, -9000, 9000, root_pv, &root_repetitions);
+  alpha_beta(side, 1, 1, -FULL_WINDOW, FULL_WINDOW, root_pv, &root_repetitions);
 }
 
 // Root moves that lose are all below the first window and never replace
@@ -148,10 +148,10 @@ RootListOwner current_root(Side side) {
   return {position_key, position_lock, side, static_cast<int16_t>(last_game_index + 1)};
 }
 
-void begin_search(Side side, int mode) {
+void begin_search(Side side, MoveMode mode) {
   if (iteration_depth != 0 && !(root_list_owner == current_root(side))) iteration_depth = 0;
   stop_search = 0;
-  if (mode != 2) side_to_move = side;
+  if (mode == MoveMode::PLAY) side_to_move = side;
   compute_time_target(side, mode, *running_limits);
   bonus_time = 0;
 
@@ -169,14 +169,14 @@ void begin_search(Side side, int mode) {
   std::memset(history, 0, sizeof history);
   last_to = -1;
   hash_move = 0;
-  if (mode != 2) hint_move = 0;
+  if (mode == MoveMode::PLAY) hint_move = 0;
   for (int i = 0; i < MAX_PLY; ++i) {
     root_pv[i] = 0;
     pv_hint[i] = 0;
     killer1[i] = killer2[i] = killer3[i] = 0;
   }
-  root_alpha = -9000;
-  root_beta = 9000;
+  root_alpha = -FULL_WINDOW;
+  root_beta = FULL_WINDOW;
   root_repetitions = 0;
 
   ply_start[1] = 0;
@@ -187,7 +187,7 @@ void begin_search(Side side, int mode) {
   if (root_count() == 0) {
     // No move at all: nothing to search, and slot 0 must not offer a stale
     // move from an earlier search.
-    move_list[0] = MoveEntry{0, 0, -9999, MF_FINAL};
+    move_list[0] = MoveEntry{0, 0, static_cast<int16_t>(mated_in(1)), MF_FINAL};
     stop_search = 1;
     root_move_scored = 1;
   } else if (is_stalemated(side)) {
@@ -226,12 +226,14 @@ void iterate(Side side) {
     if (score < root_alpha && !stop_search) {
       bonus_time = 10 * time_target;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, -9000, root_beta, root_pv, &root_repetitions);
+      score = alpha_beta(side, 1, iteration_depth, -FULL_WINDOW, root_beta, root_pv,
+                         &root_repetitions);
     }
     if (score > root_beta && !stop_search && !(move_list[0].flags & MF_FINAL)) {
       bonus_time = 0;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, root_alpha, 9000, root_pv, &root_repetitions);
+      score = alpha_beta(side, 1, iteration_depth, root_alpha, FULL_WINDOW, root_pv,
+                         &root_repetitions);
     }
     root_score = move_list[0].score;
     if (!stop_search)
@@ -246,7 +248,7 @@ void iterate(Side side) {
     // A mate in slot 0 is final; a draw is final for its own move only, and
     // a deeper iteration may find another move that wins.
     const uint16_t slot0 = move_list[0].flags;
-    if (((slot0 & MF_FINAL) && !(slot0 & MF_DRAW)) || second < -9000) stop_search = 1;
+    if (((slot0 & MF_FINAL) && !(slot0 & MF_DRAW)) || second < -MATE_BOUND) stop_search = 1;
     elapsed_stop_rule();
     if (!stop_search) {
       saved_score[0] = root_score;
@@ -300,11 +302,11 @@ SearchLimits settings_limits() {
   return limits;
 }
 
-int16_t choose_move(Side side, int mode) { return choose_move(side, mode, settings_limits()); }
+int16_t choose_move(Side side, MoveMode mode) { return choose_move(side, mode, settings_limits()); }
 
-int16_t choose_move(Side side, int mode, const SearchLimits& limits) {
+int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
   // The record keeps GAME_MOVES_MAX half-moves; a full game ends here.
-  if (mode != 2 && last_game_index + 1 >= GAME_MOVES_MAX) {
+  if (mode == MoveMode::PLAY && last_game_index + 1 >= GAME_MOVES_MAX) {
     quit_requested = 1;
     return 0;
   }
@@ -315,7 +317,7 @@ int16_t choose_move(Side side, int mode, const SearchLimits& limits) {
   if (root_count() > 0) bring_legal_move_first(side);
 
   root_score = move_list[0].score;
-  if (mode == 2) return 0;
+  if (mode == MoveMode::SEARCH_ONLY) return 0;
   // A line such as "force" or "result" ended the turn during the search:
   // the game goes on without this move (the interpreter clears the flag).
   // The program ending meanwhile plays nothing either, as after "quit".
@@ -378,7 +380,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   const RunningLimits running(limits);
   search_quiet = 1;
   iteration_depth = 0;
-  begin_search(side, 1);
+  begin_search(side, MoveMode::PLAY);
   lift_time_limit();
   elapsed = 0;
   iterate(side);
@@ -390,7 +392,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
 PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply) {
   const RunningLimits running(limits);
   iteration_depth = 0;
-  begin_search(side, 1);
+  begin_search(side, MoveMode::PLAY);
   if (limits.infinite) lift_time_limit();
   iterate(side);
   score_a_root_move(side);

@@ -6,6 +6,7 @@
 
 #include "board/types.h"
 #include "search/limits.h"
+#include "search/movemode.h"
 
 extern volatile std::sig_atomic_t stop_search;
 extern int16_t iteration_depth;
@@ -48,10 +49,10 @@ extern int16_t search_abandoned;
 // control's budget, no node or turn limit.
 SearchLimits settings_limits();
 
-// mode 1: search, play and announce; 2: ponder search only. Returns 0.
-int16_t choose_move(Side side, int mode, const SearchLimits& limits);
+// Returns 0.
+int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits);
 // The same within settings_limits().
-int16_t choose_move(Side side, int mode);
+int16_t choose_move(Side side, MoveMode mode);
 void pick_best(int first, int last);
 // Searches the current position for `side` from fresh tables to `depth`
 // plies, without book, time limit or output, and plays nothing. Returns the

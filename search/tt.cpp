@@ -11,6 +11,7 @@
 #include "board/settings.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "search/score.h"
 
 TTEntry* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
@@ -222,5 +223,5 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
       killer3[ply] = best_move;
     }
   }
-  pv_hint[ply] = best > 9000 ? best_move : 0;
+  pv_hint[ply] = best > MATE_BOUND ? best_move : 0;
 }

@@ -257,7 +257,8 @@ namespace {
 // Plays a coordinate move for the side to move through move entry, as typed.
 bool play_typed(const std::string& text) {
   PackedMove played = 0;
-  if (!parse_user_move(text.c_str(), 0, &played) || played != move_of(text)) return false;
+  if (!parse_user_move(text.c_str(), EntryMode::PLAY, &played) || played != move_of(text))
+    return false;
   player_side = opponent_of[player_side];
   computer_side = opponent_of[computer_side];
   return true;

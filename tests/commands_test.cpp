@@ -19,7 +19,7 @@ TEST(HashCommand, TurningHashingBackOnRecomputesTheHashWords) {
   ASSERT_EQ(hash_enabled, 0);
   force_mode = 1;
   PackedMove played = 0;
-  ASSERT_EQ(parse_user_move("e2e4", 0, &played), 1);
+  ASSERT_EQ(parse_user_move("e2e4", EntryMode::PLAY, &played), 1);
   EXPECT_EQ(position_key, start_key);  // not updated while off
   run_command("hash", "hash");
   ASSERT_EQ(hash_enabled, 1);

@@ -30,9 +30,6 @@ TEST(AttackWords, CountAndKindsOfAttackersOnTheInitialPosition) {
   EXPECT_EQ(w[sqr("a4")], 0);
   // Black's map mirrors White's.
   for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(attack_map[BLACK][sq], w[sq ^ 56]) << sq;
-  // The pawn slice of the step tables is left with Black's capture steps.
-  EXPECT_EQ(step_first[PAWN], 6);
-  EXPECT_EQ(step_last[PAWN], 7);
 }
 
 TEST(AttackWords, MaskedWordRanksByCheapestClass) {
@@ -42,14 +39,21 @@ TEST(AttackWords, MaskedWordRanksByCheapestClass) {
   const uint16_t all_pieces = 0x2800 | 0x1800 | 0x0400 | 0x0200 | 0x0100 | 6;
   const uint16_t knight = 0x2800 | 1, bishop = 0x1800 | 1;
   const uint16_t heavy = 0x0400 | 0x0200 | 0x0100 | 5;
-  EXPECT_GT(pawn & 0x4FFF, all_pieces & 0x4FFF);
-  EXPECT_GT(knight & 0x4FFF, heavy & 0x4FFF);
-  EXPECT_EQ(knight & 0x4FFF, bishop & 0x4FFF);
+  EXPECT_GT(attacker_rank(pawn), attacker_rank(all_pieces));
+  EXPECT_GT(attacker_rank(knight), attacker_rank(heavy));
+  EXPECT_EQ(attacker_rank(knight), attacker_rank(bishop));
+  // A second attacker of the same class ranks higher.
+  EXPECT_GT(attacker_rank(0x2800 | 0x1800 | 2), attacker_rank(knight));
+  EXPECT_TRUE(has_pawn_attacker(attacker_rank(pawn | 0x0400 | 1)));
+  EXPECT_FALSE(has_pawn_attacker(attacker_rank(all_pieces)));
+  EXPECT_EQ(attacker_count(all_pieces), 6);
   // On the board: b3 is reached by the knight d2 and the bishop a2, the
   // minor bit with a count of 2 and nothing above it.
   analyse("4k3/8/8/8/8/8/B2N4/4K3 w - -");
   EXPECT_EQ(attack_map[WHITE][sqr("b3")], 0x2800 | 0x1800 | 2);
-  EXPECT_EQ(attack_map[WHITE][sqr("b3")] & 0x4FFF, 0x0802);
+  EXPECT_EQ(attacker_rank(attack_map[WHITE][sqr("b3")]), 0x0802);
+  EXPECT_EQ(attacker_count(attack_map[WHITE][sqr("b3")]), 2);
+  EXPECT_EQ(attacker_kinds(attack_map[WHITE][sqr("b3")]), 0x38u);
   EXPECT_EQ(attack_map[WHITE][sqr("e3")], 0);
 }
 

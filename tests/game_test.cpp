@@ -116,7 +116,7 @@ bool play_typed(Side side, const std::string& text) {
   player_side = side;
   computer_side = opponent_of[side];
   PackedMove played = 0;
-  return parse_user_move(text.c_str(), 0, &played) == 1;
+  return parse_user_move(text.c_str(), EntryMode::PLAY, &played) == 1;
 }
 
 // The legal moves of `side` in coordinate form.
@@ -129,11 +129,11 @@ std::vector<std::string> legal_moves(Side side) {
     candidates.push_back(move_text);
   }
   for (const std::string& t : candidates) {
-    // Try each on the board and take it back with a mode-1/2 pair.
+    // Try each on the board and take it back, quietly played and taken back.
     player_side = side;
     computer_side = opponent_of[side];
-    if (parse_user_move(t.c_str(), 1, nullptr) == 1) {
-      parse_user_move(t.c_str(), 2, nullptr);
+    if (parse_user_move(t.c_str(), EntryMode::PLAY_QUIETLY, nullptr) == 1) {
+      parse_user_move(t.c_str(), EntryMode::TAKE_BACK_QUIET, nullptr);
       texts.push_back(t);
     }
   }

@@ -235,14 +235,14 @@ TEST(MoveEntry, QuietModePairLeavesThePosition) {
   load_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
   const BoardCopy before = copy_board();
   const int16_t ep = ep_square;
-  ASSERT_EQ(parse_user_move("e5f6", 1, nullptr), 1);
+  ASSERT_EQ(parse_user_move("e5f6", EntryMode::PLAY_QUIETLY, nullptr), 1);
   EXPECT_EQ(last_game_index, 0);
   EXPECT_EQ(side_at[square_at("f5")], NEUTRAL);
-  EXPECT_EQ(parse_user_move("", 2, nullptr), 0);
+  EXPECT_EQ(parse_user_move("", EntryMode::TAKE_BACK_QUIET, nullptr), 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
   EXPECT_EQ(ep_square, ep);
   // A second take-back without a quiet move in between does nothing.
-  EXPECT_EQ(parse_user_move("", 2, nullptr), 0);
+  EXPECT_EQ(parse_user_move("", EntryMode::TAKE_BACK_QUIET, nullptr), 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
 

@@ -214,7 +214,7 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
     const BoardCopy before = copy_board();
     deterministic_search(c.depth);
     testing::internal::CaptureStdout();
-    choose_move(WHITE, 1);
+    choose_move(WHITE, MoveMode::PLAY);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.announced);
     end_search_settings();
     ASSERT_EQ(last_game_index, 0);
@@ -267,11 +267,11 @@ TEST(Promotion, SaveFileHoldsTheKind) {
     std::vector<std::array<int16_t, 64>> boards;
     boards.push_back(copy_board().piece);
     for (const char* m : moves) {
-      ASSERT_EQ(parse_user_move(m, 0, nullptr), 1) << m;
+      ASSERT_EQ(parse_user_move(m, EntryMode::PLAY, nullptr), 1) << m;
       std::swap(player_side, computer_side);
       boards.push_back(copy_board().piece);
     }
-    ASSERT_EQ(parse_user_move(c.last, 0, nullptr), 1);
+    ASSERT_EQ(parse_user_move(c.last, EntryMode::PLAY, nullptr), 1);
     ASSERT_EQ(piece_at[63], c.kind);
     // Nothing of the wall clock goes into the files compared.
     for (int i = 0; i <= last_game_index; ++i) game_record[i].time = 0;

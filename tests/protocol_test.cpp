@@ -29,18 +29,18 @@ bool command(const char* line) {
 TEST(GuiClocks, TimeAndOtimSetBothClocksAndTheNextTarget) {
   fresh_engine();
   command("level 40 5 0");
-  compute_time_target(static_cast<Side>(computer_side), 1);
+  compute_time_target(static_cast<Side>(computer_side), MoveMode::PLAY);
   EXPECT_EQ(time_target, 8);  // 300 s: 300/43 = 6, 6 + 40*6/81 = 8
 
   command("time 60000");
   command("otim 4599");
   EXPECT_EQ(clock_left[computer_side], 600);
   EXPECT_EQ(clock_left[player_side], 45);  // whole seconds, truncated
-  compute_time_target(static_cast<Side>(computer_side), 1);
+  compute_time_target(static_cast<Side>(computer_side), MoveMode::PLAY);
   EXPECT_EQ(time_target, 19);  // 600/43 = 13, 13 + 40*13/81 = 19
 
   command("time 1000");
-  compute_time_target(static_cast<Side>(computer_side), 1);
+  compute_time_target(static_cast<Side>(computer_side), MoveMode::PLAY);
   EXPECT_EQ(time_target, 1);  // 10/43 = 0, raised to the one-second minimum
 }
 
@@ -81,7 +81,7 @@ TEST(FixedTimeAndDepth, StSetsSecondsPerMove) {
   command("st 7");
   EXPECT_EQ(time_control_mode, 0);
   EXPECT_EQ(response_time, 7);
-  compute_time_target(static_cast<Side>(computer_side), 1);
+  compute_time_target(static_cast<Side>(computer_side), MoveMode::PLAY);
   EXPECT_EQ(time_target, 7);
   // Refused: the settings stay.
   command("st");

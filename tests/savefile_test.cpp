@@ -226,7 +226,7 @@ TEST_F(SaveFile, LoadedGameUndoesPromotionAndEnPassant) {
   keep_board();
   for (const char* m : moves) {
     PackedMove played = 0;
-    ASSERT_EQ(parse_user_move(m, 0, &played), 1) << m;
+    ASSERT_EQ(parse_user_move(m, EntryMode::PLAY, &played), 1) << m;
     std::swap(player_side, computer_side);
     keep_board();
   }

@@ -311,22 +311,23 @@ struct TargetCase {
   int32_t response;
   int32_t clock;
   int16_t moves_left, control_moves, overhead;
-  int search_mode;
+  MoveMode search_mode;
   int32_t want;
 };
 
 TEST(TimeTarget, ModesAndEdgeCases) {
+  using enum MoveMode;
   const TargetCase cases[] = {
-      {0, 5, 0, 0, 0, 0, 1, 5},
-      {0, 0, 0, 0, 0, 0, 1, 1},        // raised to one second
-      {1, 0, 300, 40, 40, 0, 1, 8},    // 300 / 43 = 6, 6 + 40 * 6 / 81 = 8
-      {1, 0, 300, 40, 40, 2, 1, 5},    // overhead: 4 + 40 * 4 / 81
-      {1, 0, 300, -3, 40, 0, 1, 289},  // the count ran out: divisor 1, 300 - 3 * 300 / 81
-      {1, 0, 300, -9, 40, 0, 1, 267},
-      {1, 0, -50, 10, 40, 0, 1, 1},  // an overdrawn clock still thinks a second
-      {2, 0, 300, 0, 0, 0, 1, 10},
-      {2, 0, 300, 0, 0, 0, 2, 999},  // pondering
-      {0, 2000000000, 0, 0, 0, 0, 1, TIME_TARGET_MAX},
+      {0, 5, 0, 0, 0, 0, PLAY, 5},
+      {0, 0, 0, 0, 0, 0, PLAY, 1},           // raised to one second
+      {1, 0, 300, 40, 40, 0, PLAY, 8},       // 300 / 43 = 6, 6 + 40 * 6 / 81 = 8
+      {1, 0, 300, 40, 40, 2, PLAY, 5},       // overhead: 4 + 40 * 4 / 81
+      {1, 0, 300, -3, 40, 0, PLAY, 289},     // the count ran out: divisor 1, 300 - 3 * 300 / 81
+      {1, 0, 300, -9, 40, 0, PLAY, 267},
+      {1, 0, -50, 10, 40, 0, PLAY, 1},       // an overdrawn clock still thinks a second
+      {2, 0, 300, 0, 0, 0, PLAY, 10},
+      {2, 0, 300, 0, 0, 0, SEARCH_ONLY, 999},  // pondering
+      {0, 2000000000, 0, 0, 0, 0, PLAY, TIME_TARGET_MAX},
   };
   for (const TargetCase& c : cases) {
     iteration_depth = 0;
@@ -353,10 +354,10 @@ TEST(TimeTarget, ContinuedPonderSearchIsChargedItsCredit) {
   score_margin = 20;
   iteration_depth = 3;
   move_list[0].score = 10;  // not below the average less the margin
-  compute_time_target(WHITE, 1);
+  compute_time_target(WHITE, MoveMode::PLAY);
   EXPECT_EQ(time_target, -2);  // no lower limit then
   move_list[0].score = -30;
-  compute_time_target(WHITE, 1);
+  compute_time_target(WHITE, MoveMode::PLAY);
   EXPECT_EQ(time_target, 5);
   iteration_depth = 0;
   ponder_credit = 0;

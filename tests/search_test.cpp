@@ -23,6 +23,7 @@
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"
+#include "search/score.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
@@ -105,7 +106,7 @@ TEST(Search, FindsAndPlaysMates) {
     fresh_engine();
     load_fen(c.fen);
     deterministic_search(c.depth);
-    choose_move(WHITE, 1);
+    choose_move(WHITE, MoveMode::PLAY);
     SCOPED_TRACE(c.fen);
     EXPECT_EQ(root_score, c.score);
     ASSERT_EQ(last_game_index, 0);
@@ -120,19 +121,19 @@ TEST(Search, MateInTwoIsCarriedThrough) {
   fresh_engine();
   load_fen("r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1");
   deterministic_search(5);
-  choose_move(WHITE, 1);
+  choose_move(WHITE, MoveMode::PLAY);
   EXPECT_EQ(root_score, 9996);
   // Black has one legal reply, and knows it is mated: it resigns, and its
   // move is not played.
   deterministic_search(5);
-  choose_move(BLACK, 1);
+  choose_move(BLACK, MoveMode::PLAY);
   EXPECT_EQ(root_score, -9997);  // mated by White's move at ply 2
   EXPECT_EQ(engine_resigned, 1);
   EXPECT_EQ(last_game_index, 0);
   EXPECT_EQ(game_over, 0);
   play_game_move(BLACK, "e7d8");
   deterministic_search(5);
-  choose_move(WHITE, 1);
+  choose_move(WHITE, MoveMode::PLAY);
   EXPECT_EQ(game_record[2].move, mv("e1e8"));
   EXPECT_EQ(root_score, 9998);
   EXPECT_EQ(game_over, 1);
@@ -145,7 +146,7 @@ TEST(Search, StalematingMoveIsADrawAndAvoided) {
   // Rook takes bishop leaves Black without a move, not in check.
   load_fen("7k/5K1p/7P/8/8/8/2b5/2R5 w - - 0 1");
   deterministic_search(3);
-  choose_move(WHITE, 1);
+  choose_move(WHITE, MoveMode::PLAY);
   const MoveEntry* stalemate = root_entry("c1c2");
   ASSERT_NE(stalemate, nullptr);
   EXPECT_TRUE(stalemate->flags & MF_DRAW);
@@ -181,6 +182,28 @@ TEST(Search, StalemateIsNotStoredButMateIs) {
   end_search_settings();
 }
 
+// The scale the search and the GUIs share: mating at the root scores 9998,
+// the king taken at ply 2 10001 - 2; UCI counts the moves of the mating
+// side, the engine's at odd plies, the opponent's at even ones.
+TEST(MateScores, ScaleAndMovesToTheMate) {
+  EXPECT_EQ(mate_in(1), 9998);
+  EXPECT_EQ(mated_in(1), -9999);
+  EXPECT_EQ(king_capture_score(2), 9999);
+  EXPECT_EQ(mated_in(3), -mate_in(2));
+  EXPECT_TRUE(is_mate_score(mate_in(MAX_PLY - 1)));
+  EXPECT_TRUE(is_mate_score(mated_in(MAX_PLY - 1)));
+  EXPECT_FALSE(is_mate_score(FULL_WINDOW));
+  EXPECT_FALSE(is_mate_score(-FULL_WINDOW));
+  EXPECT_EQ(mate_in_moves(mate_in(1)), 1);
+  EXPECT_EQ(mate_in_moves(mate_in(3)), 2);
+  EXPECT_EQ(mate_in_moves(mate_in(5)), 3);
+  // Mated by the opponent's move at ply 2, at ply 4.
+  EXPECT_EQ(mate_in_moves(mated_in(3)), -1);
+  EXPECT_EQ(mate_in_moves(mated_in(5)), -2);
+  // No move at the root.
+  EXPECT_EQ(mate_in_moves(mated_in(1)), 0);
+}
+
 TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
   // The lone king in a corner where bishop and knight cannot mate it: lines
   // that stalemate it by different move orders once met the stored
@@ -188,7 +211,7 @@ TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
   fresh_engine();
   load_fen("5K1k/8/8/8/6N1/8/2B5/8 w - - 0 1");
   deterministic_search(8);
-  choose_move(WHITE, 1);
+  choose_move(WHITE, MoveMode::PLAY);
   EXPECT_LT(root_score, 9000);
   end_search_settings();
 }
@@ -199,7 +222,7 @@ TEST(Search, ADrawInFrontDoesNotEndTheDeepening) {
   fresh_engine();
   load_fen("5k2/5P2/5K2/7P/8/2p5/PP3P2/8 w - - 0 1");
   deterministic_search(5);
-  choose_move(WHITE, 1);
+  choose_move(WHITE, MoveMode::PLAY);
   EXPECT_EQ(game_record[0].move, mv("h5h6"));
   EXPECT_GT(root_score, 9000);
   end_search_settings();
@@ -210,7 +233,7 @@ TEST(Search, NoLegalMoveIsNoMove) {
   // Black is mated: every root move loses the king.
   load_fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
   deterministic_search(3);
-  choose_move(BLACK, 1);
+  choose_move(BLACK, MoveMode::PLAY);
   EXPECT_EQ(root_score, -9999);
   EXPECT_EQ(last_game_index, -1);
   EXPECT_EQ(game_over, 1);
@@ -259,7 +282,7 @@ TEST(Search, ThirdOccurrenceAtTheRootIsSearched) {
   computer_side = WHITE;
   player_side = BLACK;
   deterministic_search(3);
-  choose_move(WHITE, 1);
+  choose_move(WHITE, MoveMode::PLAY);
   EXPECT_EQ(root_repetitions, 2);
   ASSERT_EQ(last_game_index, 8);
   EXPECT_NE(game_record[8].move, mv("d1d2"));  // that would repeat again
@@ -288,7 +311,7 @@ TEST(Search, TheRootAlwaysGetsAScoredLegalMove) {
     computer_side = WHITE;
     player_side = BLACK;
     deterministic_search(c.depth);
-    choose_move(WHITE, 1);
+    choose_move(WHITE, MoveMode::PLAY);
     SCOPED_TRACE(testing::Message() << c.fen << " depth " << c.depth);
     // Far behind, the engine resigns: the move it chose is not played.
     EXPECT_EQ(pack_entry(move_list[0]), mv("e1f1"));
@@ -381,7 +404,7 @@ TEST(Search, EngineMoveOnTheHundredthHalfMove) {
     player_side = opponent_of[c.side];
     quiet_history(99);
     deterministic_search(4);
-    choose_move(c.side, 1);
+    choose_move(c.side, MoveMode::PLAY);
     SCOPED_TRACE(c.fen);
     ASSERT_EQ(last_game_index, 10 + 100);
     if (c.move) {
@@ -476,7 +499,7 @@ TEST(Search, PonderSearchLeavesTheGameAlone) {
   deterministic_search(3);
   hint_move = mv("e2e4");
   side_to_move = BLACK;
-  choose_move(WHITE, 2);
+  choose_move(WHITE, MoveMode::SEARCH_ONLY);
   EXPECT_EQ(last_game_index, -1);
   EXPECT_EQ(hint_move, mv("e2e4"));
   EXPECT_EQ(side_to_move, BLACK);
@@ -490,14 +513,14 @@ TEST(Search, PonderSearchLeavesTheGameAlone) {
   end_search_settings();
 }
 
-// The thinking lines of a ponder search (mode 2), which plays nothing.
+// The thinking lines of a ponder search (MoveMode::SEARCH_ONLY), which plays nothing.
 std::string thinking_of(const char* fen, Side side, int16_t depth) {
   fresh_engine();
   load_fen(fen);
   deterministic_search(depth);
   search_quiet = 0;
   testing::internal::CaptureStdout();
-  choose_move(side, 2);
+  choose_move(side, MoveMode::SEARCH_ONLY);
   const std::string out = testing::internal::GetCapturedStdout();
   iteration_depth = 0;
   end_search_settings();
@@ -559,7 +582,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   // In check from the rook: Ka7 is the only move that keeps the king.
   load_fen("k6R/8/2K5/8/8/8/8/8 b - - 0 1");
   deterministic_search(6);
-  choose_move(BLACK, 1);
+  choose_move(BLACK, MoveMode::PLAY);
   ASSERT_EQ(last_game_index, 0);
   EXPECT_EQ(game_record[0].move, mv("a8a7"));
   EXPECT_EQ(game_record[0].depth, 1);
@@ -573,11 +596,11 @@ TEST(SearchLimits, TheDepthPassedInHoldsForThatSearchAlone) {
   deterministic_search(5);
   SearchLimits limits = settings_limits();
   limits.depth = 2;
-  choose_move(WHITE, 1, limits);
+  choose_move(WHITE, MoveMode::PLAY, limits);
   ASSERT_EQ(last_game_index, 0);
   EXPECT_EQ(game_record[0].depth, 2);
   EXPECT_EQ(max_depth, 5);
-  choose_move(BLACK, 1);
+  choose_move(BLACK, MoveMode::PLAY);
   ASSERT_EQ(last_game_index, 1);
   EXPECT_EQ(game_record[1].depth, 5);
   end_search_settings();
@@ -591,7 +614,7 @@ void expect_stopped_early(const SearchLimits& limits) {
   deterministic_search(8);
   search_quiet = 0;  // the clock is read
   testing::internal::CaptureStdout();
-  choose_move(WHITE, 1, limits);
+  choose_move(WHITE, MoveMode::PLAY, limits);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(last_game_index, 0);
   EXPECT_GE(game_record[0].depth, 2);

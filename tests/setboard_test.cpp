@@ -42,7 +42,7 @@ TEST(Setboard, AcceptedPositionsSetTheGameState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     fresh_engine();
-    ASSERT_EQ(parse_user_move("e2e4", 0, nullptr), 1);
+    ASSERT_EQ(parse_user_move("e2e4", EntryMode::PLAY, nullptr), 1);
     iteration_depth = 4;
     castled[WHITE] = 1;
     ASSERT_EQ(set_position_from_fen(c.fen), 1);
@@ -87,7 +87,7 @@ TEST(Setboard, RefusedRecordsLeaveEverythingAsItWas) {
     SCOPED_TRACE(fen);
     fresh_engine();
     load_fen("r3k2r/ppp2ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQkq d6 0 1");
-    ASSERT_EQ(parse_user_move("e1d1", 0, nullptr), 1);
+    ASSERT_EQ(parse_user_move("e1d1", EntryMode::PLAY, nullptr), 1);
     player_side = BLACK;
     computer_side = WHITE;
     iteration_depth = 3;

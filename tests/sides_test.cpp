@@ -92,7 +92,7 @@ TEST_P(OneSideAtATime, TheRecordReplaysForAlternatingSides) {
     player_side = side;
     computer_side = opponent_of[side];
     PackedMove played = 0;
-    ASSERT_EQ(parse_user_move(moves[i].c_str(), 0, &played), 1)
+    ASSERT_EQ(parse_user_move(moves[i].c_str(), EntryMode::PLAY, &played), 1)
         << "half-move " << i + 1 << " (" << moves[i] << ") is no move of the side to move\n"
         << r.out;
     side = opponent_of[side];

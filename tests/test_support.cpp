@@ -163,7 +163,7 @@ TypedMove type_move(const char* word, bool console) {
   xboard_mode = console ? 0 : 1;
   TypedMove t{};
   testing::internal::CaptureStdout();
-  t.result = parse_user_move(word, 0, &t.played);
+  t.result = parse_user_move(word, EntryMode::PLAY, &t.played);
   t.out = testing::internal::GetCapturedStdout();
   xboard_mode = 1;
   return t;
