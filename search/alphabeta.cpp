@@ -43,7 +43,9 @@ inline int16_t draw_score(Side side) { return side == computer_side ? contempt :
 // The score of a node without a legal move: mated when in check (the
 // parent's move then scores mate_in(its ply)), else a stalemate, a draw.
 int16_t no_legal_move_score(Side side, int ply, bool checked) {
-  if (checked) return static_cast<int16_t>(mated_in(ply));
+  // mated_in(ply), spelled out as in the other hot returns of the search:
+  // through the helper the search compiles to other, slower code.
+  if (checked) return static_cast<int16_t>(ply - (MATE_BASE - 1));
   stalemated_at[ply] = 1;
   return draw_score(side);
 }
@@ -168,7 +170,7 @@ int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta
                                     static_cast<int16_t>(-alpha), cheap))
     ++eval_count;
   leave_unvisited_child(side, ply, entry, b, cheap, bare_king);
-  return static_cast<int16_t>(king_capture_score(ply + 1));
+  return static_cast<int16_t>(MATE_BASE - (ply + 1));
 }
 
 // Whether the child of `entry` would stand pat the moment it is entered: a
@@ -246,10 +248,10 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   const bool full_eval = !bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
   if (full_eval) {
     ++eval_count;
-    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(king_capture_score(ply));
+    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     checked = evaluate_fully(eval_context, phase_weights, side);
   } else {
-    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(king_capture_score(ply));
+    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
     checked = own_king_attacked(xside, ply, own_king);
     if (bare_king_mode) bare_king_score(phase_weights, side);
   }
@@ -375,7 +377,8 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       entry.score = v;
       // A stopped child hands back the entry's old score: nothing to judge.
       if (!stop_search) {
-        if (is_mate_score(v))
+        // is_mate_score(v), written out: through the helper this loop compiles slower.
+        if (v > MATE_BOUND || v < -MATE_BOUND)
           entry.flags |= MF_FINAL;
         else if (child_rep == 1)
           entry.score = static_cast<int16_t>(v / 2);
