@@ -14,6 +14,7 @@
 #include "search/clock.h"
 #include "search/select.h"
 #include "search/snapshot.h"
+#include "search/thread.h"
 #include "search/tt.h"
 
 namespace {
@@ -45,12 +46,10 @@ struct SearchState {
   int16_t ply_start[MAX_PLY + 1];
   uint8_t history[8192];
   PackedMove killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY], pv_hint[MAX_PLY];
-  PackedMove root_pv[MAX_PLY];
   PackedMove hint_move, hash_move;
   int16_t root_score, root_alpha, root_beta, root_repetitions, score_average, score_margin;
-  int16_t ply_positional[MAX_PLY], saved_score[MAX_PLY], check_index[MAX_PLY];
-  int16_t capture_at[MAX_PLY], seventh_push_at[MAX_PLY];
-  int32_t nodes, eval_count, tt_hits, next_time_check;
+  SearchThread thread;
+  int32_t tt_hits, next_time_check;
   int32_t time_target, bonus_time, elapsed;
   int16_t last_to, positional_delta;
   int16_t hash_enabled, recapture_ext, random_range, contempt;
@@ -82,7 +81,6 @@ void save_search_state(SearchState& s) {
   copy(s.killer2, killer2);
   copy(s.killer3, killer3);
   copy(s.pv_hint, pv_hint);
-  copy(s.root_pv, root_pv);
   s.hint_move = hint_move;
   s.hash_move = hash_move;
   s.root_score = root_score;
@@ -91,13 +89,7 @@ void save_search_state(SearchState& s) {
   s.root_repetitions = root_repetitions;
   s.score_average = score_average;
   s.score_margin = score_margin;
-  copy(s.ply_positional, ply_positional);
-  copy(s.saved_score, saved_score);
-  copy(s.check_index, check_index);
-  copy(s.capture_at, capture_at);
-  copy(s.seventh_push_at, seventh_push_at);
-  s.nodes = nodes;
-  s.eval_count = eval_count;
+  s.thread = search_thread;
   s.tt_hits = tt_hits;
   s.next_time_check = next_time_check;
   s.time_target = time_target;
@@ -124,7 +116,6 @@ void restore_search_state(const SearchState& s) {
   copy(killer2, s.killer2);
   copy(killer3, s.killer3);
   copy(pv_hint, s.pv_hint);
-  copy(root_pv, s.root_pv);
   hint_move = s.hint_move;
   hash_move = s.hash_move;
   root_score = s.root_score;
@@ -133,13 +124,7 @@ void restore_search_state(const SearchState& s) {
   root_repetitions = s.root_repetitions;
   score_average = s.score_average;
   score_margin = s.score_margin;
-  copy(ply_positional, s.ply_positional);
-  copy(saved_score, s.saved_score);
-  copy(check_index, s.check_index);
-  copy(capture_at, s.capture_at);
-  copy(seventh_push_at, s.seventh_push_at);
-  nodes = s.nodes;
-  eval_count = s.eval_count;
+  search_thread = s.thread;
   tt_hits = s.tt_hits;
   next_time_check = s.next_time_check;
   time_target = s.time_target;
@@ -173,10 +158,10 @@ void set_bench_defaults() {
   eval_context.bishop_colour = 0;
   phase_weights.material_at_weights[WHITE] = phase_weights.material_at_weights[BLACK] = 0;
   positional_delta = 0;
-  capture_at[0] = 0;
-  seventh_push_at[0] = 0;
-  ply_positional[0] = 12000;
-  saved_score[0] = 12000;
+  search_thread.capture_at[0] = 0;
+  search_thread.seventh_push_at[0] = 0;
+  search_thread.ply_positional[0] = 12000;
+  search_thread.saved_score[0] = 12000;
   std::memset(square_score, 0, sizeof square_score);
 }
 
