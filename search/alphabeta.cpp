@@ -272,7 +272,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     return score;
 
   pv_out[ply] = 0;
-  hash_move = 0;
+  ordering.hash_move = 0;
   int16_t s = score;
   if (depth > 0 && ply > 1 && hash_enabled) {
     // The cut returns the stored score, which lies outside the window, not

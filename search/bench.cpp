@@ -44,9 +44,8 @@ constexpr BenchPosition bench_positions[] = {
 struct SearchState {
   MoveEntry move_list[MOVE_LIST_SIZE];
   int16_t ply_start[MAX_PLY + 1];
-  uint8_t history[8192];
-  PackedMove killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY], pv_hint[MAX_PLY];
-  PackedMove hint_move, hash_move;
+  OrderingTables ordering;
+  PackedMove hint_move;
   int16_t root_score, root_alpha, root_beta, root_repetitions, score_average, score_margin;
   SearchThread thread;
   int32_t tt_hits, next_time_check;
@@ -76,13 +75,8 @@ void copy(T (&dst)[N], const T (&src)[N]) {
 void save_search_state(SearchState& s) {
   copy(s.move_list, move_list);
   copy(s.ply_start, ply_start);
-  copy(s.history, history);
-  copy(s.killer1, killer1);
-  copy(s.killer2, killer2);
-  copy(s.killer3, killer3);
-  copy(s.pv_hint, pv_hint);
+  s.ordering = ordering;
   s.hint_move = hint_move;
-  s.hash_move = hash_move;
   s.root_score = root_score;
   s.root_alpha = root_alpha;
   s.root_beta = root_beta;
@@ -111,13 +105,8 @@ void save_search_state(SearchState& s) {
 void restore_search_state(const SearchState& s) {
   copy(move_list, s.move_list);
   copy(ply_start, s.ply_start);
-  copy(history, s.history);
-  copy(killer1, s.killer1);
-  copy(killer2, s.killer2);
-  copy(killer3, s.killer3);
-  copy(pv_hint, s.pv_hint);
+  ordering = s.ordering;
   hint_move = s.hint_move;
-  hash_move = s.hash_move;
   root_score = s.root_score;
   root_alpha = s.root_alpha;
   root_beta = s.root_beta;

@@ -1,7 +1,6 @@
 #include "search/select.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "board/attack.h"
 #include "board/legal.h"
@@ -133,7 +132,7 @@ int16_t second_root_score() {
 // The principal variation of the last root search becomes the hint line.
 void copy_pv_to_hints() {
   const int last = iteration_depth < MAX_PLY - 1 ? iteration_depth : MAX_PLY - 1;
-  for (int i = 1; i <= last; ++i) pv_hint[i] = search_thread.root_pv[i];
+  for (int i = 1; i <= last; ++i) ordering.pv_hint[i] = search_thread.root_pv[i];
 }
 
 // Steps before the iterations: time budget, root evaluation and, for a
@@ -173,15 +172,10 @@ void begin_search(Side side, MoveMode mode) {
 
   clear_tt();
   report_clock_line(side);
-  std::memset(history, 0, sizeof history);
+  ordering = OrderingTables{};
   last_to = -1;
-  hash_move = 0;
   if (mode == MoveMode::PLAY) hint_move = 0;
-  for (int i = 0; i < MAX_PLY; ++i) {
-    search_thread.root_pv[i] = 0;
-    pv_hint[i] = 0;
-    killer1[i] = killer2[i] = killer3[i] = 0;
-  }
+  for (int i = 0; i < MAX_PLY; ++i) search_thread.root_pv[i] = 0;
   root_alpha = -FULL_WINDOW;
   root_beta = FULL_WINDOW;
   root_repetitions = 0;

@@ -85,7 +85,7 @@ void prepare_root(Side side, int16_t depth) {
   search_thread.ply_positional[0] = static_cast<int16_t>(-v);
   search_thread.saved_score[0] = 12000;
   last_to = -1;
-  hash_move = 0;
+  ordering.hash_move = 0;
   clear_tt();
   ply_start[1] = 0;
   generate_moves(1, side);
@@ -672,14 +672,16 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
 }
 
 // A search goes on from what its thread holds (the root's line, the stack's
-// root entries) and the console reports its counts: the bench gives the
-// thread back as the game's search left it.
+// root entries, the ordering tables) and the console reports its counts:
+// the bench gives them back as the game's search left them.
 TEST(Bench, TheSearchThreadIsKept) {
   fresh_engine();
   play_game_move(WHITE, "e2e4");
   search_fixed_depth(BLACK, 5);
   const SearchThread before = search_thread;
+  const OrderingTables order_before = ordering;
   ASSERT_NE(before.root_pv[1], 0);
+  ASSERT_NE(order_before.killer1[2], 0);
   testing::internal::CaptureStdout();
   run_bench();
   testing::internal::GetCapturedStdout();
@@ -690,6 +692,12 @@ TEST(Bench, TheSearchThreadIsKept) {
   EXPECT_TRUE(std::equal(std::begin(before.ply_positional), std::end(before.ply_positional),
                          std::begin(search_thread.ply_positional)));
   EXPECT_EQ(search_thread.saved_score[0], before.saved_score[0]);
+  EXPECT_TRUE(std::equal(std::begin(order_before.history), std::end(order_before.history),
+                         std::begin(ordering.history)));
+  EXPECT_TRUE(std::equal(std::begin(order_before.killer1), std::end(order_before.killer1),
+                         std::begin(ordering.killer1)));
+  EXPECT_TRUE(std::equal(std::begin(order_before.pv_hint), std::end(order_before.pv_hint),
+                         std::begin(ordering.pv_hint)));
 }
 
 // The bench sets up positions of its own, which no book line describes; the
