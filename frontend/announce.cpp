@@ -70,7 +70,7 @@ void announce_move() {
   if (!xboard_mode) {
     std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ",
                 static_cast<long>(search_thread.nodes), static_cast<long>(search_thread.eval_count),
-                static_cast<long>(tt_hits), static_cast<long>(node_rate));
+                static_cast<long>(search_thread.tt_hits), static_cast<long>(node_rate));
     const long t = elapsed_centis;
     std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", t / 6000, (t % 6000) / 100, t % 100);
     show_board();

@@ -278,7 +278,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     // The cut returns the stored score, which lies outside the window, not
     // the window bound: a bound of +-FULL_WINDOW made deeper by the +depth bonus
     // would pass for a mate score.
-    if (probe_tt(side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
+    if (probe_tt(t, side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
   }
 
   if (ply > iteration_depth + (iteration_depth == 1 ? 7 : 11)) return s;

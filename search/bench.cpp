@@ -48,7 +48,7 @@ struct SearchState {
   PackedMove hint_move;
   int16_t root_score, root_alpha, root_beta, root_repetitions, score_average, score_margin;
   SearchThread thread;
-  int32_t tt_hits, next_time_check;
+  int32_t next_time_check;
   int32_t time_target, bonus_time, elapsed;
   int16_t last_to, positional_delta;
   int16_t hash_enabled, recapture_ext, random_range, contempt;
@@ -84,7 +84,6 @@ void save_search_state(SearchState& s) {
   s.score_average = score_average;
   s.score_margin = score_margin;
   s.thread = search_thread;
-  s.tt_hits = tt_hits;
   s.next_time_check = next_time_check;
   s.time_target = time_target;
   s.bonus_time = bonus_time;
@@ -114,7 +113,6 @@ void restore_search_state(const SearchState& s) {
   score_average = s.score_average;
   score_margin = s.score_margin;
   search_thread = s.thread;
-  tt_hits = s.tt_hits;
   next_time_check = s.next_time_check;
   time_target = s.time_target;
   bonus_time = s.bonus_time;

@@ -204,7 +204,7 @@ void begin_search(Side side, MoveMode mode) {
       root_move_scored = 1;
     }
   }
-  search_thread.nodes = search_thread.eval_count = tt_hits = next_time_check = 0;
+  search_thread.nodes = search_thread.eval_count = search_thread.tt_hits = next_time_check = 0;
   score_average = 0;
   score_margin = 20;
 }

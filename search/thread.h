@@ -33,9 +33,11 @@ struct SearchThread {
   int16_t bare_king_mode;
   // The principal variation of the root search, from index 1.
   PackedMove root_pv[MAX_PLY];
-  // The nodes visited and the full evaluations made since the search began.
+  // The nodes visited, the full evaluations made and the entries found in
+  // the transposition table since the search began.
   int32_t nodes;
   int32_t eval_count;
+  int32_t tt_hits;
 };
 
 // The engine's one search thread.

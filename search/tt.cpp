@@ -16,7 +16,6 @@
 TTEntry* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
 uint16_t tt_generation = 0;
-int32_t tt_hits;
 
 namespace {
 
@@ -160,11 +159,11 @@ TTStore swap_tt(TTStore store) {
   return old;
 }
 
-bool probe_tt(Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
+bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out) {
   const TTEntry& e = tt_slot(side);
   if (e.lock != position_lock || e.generation != tt_generation) return false;
-  ++tt_hits;
+  ++t.tt_hits;
   *static_score = e.score;
   ordering.hash_move = e.move;
   if (e.depth >= depth) {

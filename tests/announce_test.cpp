@@ -170,7 +170,7 @@ TEST(Announcement, ConsoleStatisticsBlock) {
   beep_enabled = 1;
   search_thread.nodes = 1234;
   search_thread.eval_count = 56;
-  tt_hits = 7;
+  search_thread.tt_hits = 7;
   node_rate = 89;
   elapsed_centis = 6205;
   std::snprintf(move_text, sizeof move_text, "e7e5");

@@ -18,6 +18,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/thread.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
 
@@ -64,8 +65,8 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     int16_t alpha = c.alpha, beta = c.beta, s = 7;
     PackedMove pv[MAX_PLY] = {};
     ordering.hash_move = 0;
-    tt_hits = 0;
-    const bool cut = probe_tt(WHITE, 3, c.depth, &alpha, &beta, &s, pv);
+    search_thread.tt_hits = 0;
+    const bool cut = probe_tt(search_thread, WHITE, 3, c.depth, &alpha, &beta, &s, pv);
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " score " << c.entry_score
                                     << " entry depth " << c.entry_depth << " depth " << c.depth);
     EXPECT_EQ(cut, c.want_cut);
@@ -76,7 +77,7 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     EXPECT_EQ(ordering.hash_move, kE2E4);
     EXPECT_EQ(pv[3], kE2E4);
     EXPECT_EQ(pv[4], 0);
-    EXPECT_EQ(tt_hits, 1);
+    EXPECT_EQ(search_thread.tt_hits, 1);
   }
 }
 
@@ -89,7 +90,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   PackedMove pv[MAX_PLY] = {};
   pv[3] = 99;
   ordering.hash_move = 0;
-  EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, -10);
   EXPECT_EQ(beta, 40);
   EXPECT_EQ(s, 7);
@@ -100,7 +101,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   // to move narrows the window but never ends the node.
   const PackedMove e7e5 = pack_move(52, 36);
   slot_for(WHITE) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
-  EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, 40);
   EXPECT_EQ(beta, 40);
 
@@ -109,8 +110,8 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   slot_for(BLACK) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
   alpha = -10;
   beta = 40;
-  EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
-  EXPECT_TRUE(probe_tt(BLACK, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(search_thread, BLACK, 3, 1, &alpha, &beta, &s, pv));
 }
 
 TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
@@ -146,15 +147,15 @@ TEST(TranspositionTable, ClearingIsSkippedWhileHashingIsOff) {
   PackedMove pv[MAX_PLY] = {};
   hash_enabled = 0;
   clear_tt();
-  EXPECT_TRUE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   hash_enabled = 1;
   clear_tt();
   alpha = -10, beta = 40, s = 7;
-  EXPECT_FALSE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   EXPECT_EQ(s, 7);
   // A store after the clear is found again.
   store_tt(WHITE, 3, 50, kE2E4, -10, 40);
-  EXPECT_TRUE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
 }
 
 TEST(TranspositionTable, AnEntryIsNotFoundAgainWhenItsGenerationComesRound) {
@@ -168,7 +169,7 @@ TEST(TranspositionTable, AnEntryIsNotFoundAgainWhenItsGenerationComesRound) {
   ASSERT_EQ(tt_generation, written);
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
-  EXPECT_FALSE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   EXPECT_EQ(s, 7);
 }
 

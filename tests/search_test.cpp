@@ -570,7 +570,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   hash_enabled = 0;
   deterministic_search(4);
   search_fixed_depth(WHITE, 4);
-  EXPECT_EQ(tt_hits, 0);
+  EXPECT_EQ(search_thread.tt_hits, 0);
   // Nothing was stored: every entry is still of the generation before.
   const uint32_t entries = 2 * tt_slots_per_side;
   int used = 0;
@@ -578,7 +578,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   EXPECT_EQ(used, 0);
   hash_enabled = 1;
   search_fixed_depth(WHITE, 4);
-  EXPECT_GT(tt_hits, 0);
+  EXPECT_GT(search_thread.tt_hits, 0);
   end_search_settings();
 }
 
@@ -687,6 +687,7 @@ TEST(Bench, TheSearchThreadIsKept) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(search_thread.nodes, before.nodes);
   EXPECT_EQ(search_thread.eval_count, before.eval_count);
+  EXPECT_EQ(search_thread.tt_hits, before.tt_hits);
   EXPECT_TRUE(std::equal(std::begin(before.root_pv), std::end(before.root_pv),
                          std::begin(search_thread.root_pv)));
   EXPECT_TRUE(std::equal(std::begin(before.ply_positional), std::end(before.ply_positional),
