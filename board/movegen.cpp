@@ -21,10 +21,10 @@ constexpr int LINE_LAST[8] = {-1, -1, -1, 7, 3, 7, -1, -1};
 // a killer of the ply.
 inline int naming_bonus(PackedMove mv, int ply) {
   if (mv == order_move) return 2000;
-  if (mv == killer1[ply]) return 60;
-  if (mv == killer2[ply]) return 50;
-  if (mv == killer3[ply]) return 40;
-  if (ply > 2 && mv == killer1[ply - 2]) return 30;
+  if (mv == ordering.killer1[ply]) return 60;
+  if (mv == ordering.killer2[ply]) return 50;
+  if (mv == ordering.killer3[ply]) return 40;
+  if (ply > 2 && mv == ordering.killer1[ply - 2]) return 30;
   return 0;
 }
 
@@ -65,7 +65,8 @@ inline void append_move(int from, int to, int ply, Side xside) {
   }
   if (mover == PAWN) flags |= pawn_move_flags(to, bonus);
   e.flags = flags;
-  e.score = static_cast<int16_t>(history[from * 64 + to + (xside == WHITE ? 4096 : 0)] + bonus - 20000);
+  e.score = static_cast<int16_t>(ordering.history[from * 64 + to + (xside == WHITE ? 4096 : 0)] +
+                                 bonus - 20000);
 }
 
 // The full generator's state, kept in locals while it appends: the next
@@ -84,9 +85,10 @@ struct FullGenerator {
 FullGenerator start_full(int ply, Side side, Side xside) {
   FullGenerator g;
   g.out = move_list + ply_start[ply + 1];
-  g.history_of = history + (xside == WHITE ? 4096 : 0);
-  const PackedMove named[5] = {order_move, killer1[ply], killer2[ply], killer3[ply],
-                               ply > 2 ? killer1[ply - 2] : PackedMove{0}};
+  g.history_of = ordering.history + (xside == WHITE ? 4096 : 0);
+  const PackedMove named[5] = {order_move, ordering.killer1[ply], ordering.killer2[ply],
+                               ordering.killer3[ply],
+                               ply > 2 ? ordering.killer1[ply - 2] : PackedMove{0}};
   g.named_targets = 0;
   for (PackedMove mv : named)
     if (mv != 0) g.named_targets |= uint64_t{1} << (mv & 63);
@@ -302,7 +304,7 @@ void generate_piece_moves(Square square, int ply, Side side, Side xside) {
 void generate_moves(int ply, Side side) {
   const Side xside = opponent_of[side];
   if (!list_has_room(ply)) return;
-  order_move = hash_move != 0 ? hash_move : pv_hint[ply];
+  order_move = ordering.hash_move != 0 ? ordering.hash_move : ordering.pv_hint[ply];
   queen_promotions = 0;
   FullGenerator g = start_full(ply, side, xside);
   const int16_t* list = piece_squares[side];

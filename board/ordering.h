@@ -8,12 +8,16 @@
 
 #include "board/types.h"
 
-// The move of the table entry found for the node being searched; 0 for none.
-extern PackedMove hash_move;
+struct OrderingTables {
+  // The move of the table entry found for the node being searched; 0 for none.
+  PackedMove hash_move;
+  // By from * 64 + to, plus 4096 for the moves of Black.
+  uint8_t history[8192];
+  PackedMove killer1[MAX_PLY];
+  PackedMove killer2[MAX_PLY];
+  PackedMove killer3[MAX_PLY];
+  PackedMove pv_hint[MAX_PLY];
+};
 
-// By from * 64 + to, plus 4096 for the moves of Black.
-extern uint8_t history[8192];
-extern PackedMove killer1[MAX_PLY];
-extern PackedMove killer2[MAX_PLY];
-extern PackedMove killer3[MAX_PLY];
-extern PackedMove pv_hint[MAX_PLY];
+// The tables the generator reads: the engine's one search writes them.
+extern OrderingTables ordering;

@@ -14,6 +14,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/thread.h"
 #include "search/tt.h"
 
 void print_clock_line(Side side) {
@@ -39,7 +40,7 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   // A GUI reads the time in centiseconds, the console in seconds.
   const long time = xboard_mode ? interval_ms() / 10 : elapsed;
   std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score, time,
-              static_cast<long>(nodes));
+              static_cast<long>(search_thread.nodes));
   LineText line = start_line_text();
   for (int i = 1; i <= shown; ++i) {
     line_move_to_text(line, pv[i]);
@@ -67,9 +68,9 @@ void announce_move() {
   const bool moved = move_text[0] != 0;
   const Verdict verdict = static_cast<Verdict>(move_verdict);
   if (!xboard_mode) {
-    std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(nodes),
-                static_cast<long>(eval_count), static_cast<long>(tt_hits),
-                static_cast<long>(node_rate));
+    std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ",
+                static_cast<long>(search_thread.nodes), static_cast<long>(search_thread.eval_count),
+                static_cast<long>(search_thread.tt_hits), static_cast<long>(node_rate));
     const long t = elapsed_centis;
     std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", t / 6000, (t % 6000) / 100, t % 100);
     show_board();

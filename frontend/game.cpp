@@ -14,6 +14,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/thread.h"
 
 void reset_game() {
   quit_requested = termination_requested;
@@ -30,14 +31,14 @@ void reset_game() {
   contempt = 0;
   max_depth = 29;
 
-  nodes = 0;
+  search_thread.nodes = 0;
   window_below = 90;
   window_above = 90;
   lazy_margin = 90;
-  capture_at[0] = 0;
-  seventh_push_at[0] = 0;
-  ply_positional[0] = 12000;
-  saved_score[0] = 12000;
+  search_thread.capture_at[0] = 0;
+  search_thread.seventh_push_at[0] = 0;
+  search_thread.ply_positional[0] = 12000;
+  search_thread.saved_score[0] = 12000;
 
   last_elapsed = 0;
 

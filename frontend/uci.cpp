@@ -22,6 +22,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/thread.h"
 #include "search/tt.h"
 
 int16_t uci_mode;
@@ -488,13 +489,13 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
       pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
   if (shown == 0) return;
   const int64_t ms = now_ms() - go_start_ms;
-  const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;
+  const long long nps = ms > 0 ? static_cast<long long>(search_thread.nodes) * 1000 / ms : 0;
   std::printf("info depth %d ", iteration_depth);
   print_score(score);
   if (marker == '+') std::printf(" lowerbound");
   if (marker == '-') std::printf(" upperbound");
-  std::printf(" nodes %ld nps %lld time %lld hashfull %d", static_cast<long>(nodes), nps,
-              static_cast<long long>(ms), tt_permille_used());
+  std::printf(" nodes %ld nps %lld time %lld hashfull %d", static_cast<long>(search_thread.nodes),
+              nps, static_cast<long long>(ms), tt_permille_used());
   std::printf(" pv");
   LineText line = start_line_text();
   for (int i = 1; i <= shown; ++i) {

@@ -19,41 +19,23 @@
 #include "search/select.h"
 #include "search/tt.h"
 
-int16_t ply_positional[MAX_PLY];
-int16_t check_index[MAX_PLY];
-int16_t capture_at[MAX_PLY];
-int16_t seventh_push_at[MAX_PLY];
-int16_t saved_score[MAX_PLY];
+SearchThread search_thread;
 
-int32_t nodes;
-int32_t eval_count;
-int16_t bare_king_mode;
 int16_t lazy_margin = 90;
 int16_t recapture_ext = 1;
 int16_t contempt;
 
 namespace {
 
-// Set by a node whose side to move has no legal move and is not in check:
-// its parent marks the move that led there as a draw.
-int16_t stalemated_at[MAX_PLY + 1];
-
 inline int16_t draw_score(Side side) { return side == computer_side ? contempt : -contempt; }
 
 // The score of a node without a legal move: mated when in check (the
 // parent's move then scores mate_in(its ply)), else a stalemate, a draw.
-int16_t no_legal_move_score(Side side, int ply, bool checked) {
-  // mated_in(ply), spelled out as in the other hot returns of the search:
-  // through the helper the search compiles to other, slower code.
-  if (checked) return static_cast<int16_t>(ply - (MATE_BASE - 1));
-  stalemated_at[ply] = 1;
+int16_t no_legal_move_score(SearchThread& t, Side side, int ply, bool checked) {
+  if (checked) return static_cast<int16_t>(mated_in(ply));
+  t.stalemated_at[ply] = 1;
   return draw_score(side);
 }
-
-// Whether the side to move stood in check at each ply of the path, and
-// whether the node at a ply was entered from its parent's move loop.
-int16_t checked_at[MAX_PLY + 1];
-int16_t entered_from_parent[MAX_PLY + 1];
 
 // A node entered from its parent knows the position before the move that
 // led here: the side to move could not take the other king there (the
@@ -61,14 +43,14 @@ int16_t entered_from_parent[MAX_PLY + 1];
 // mover's king stood attacked. A move of one piece, neither castling nor en
 // passant, can then only add the attacks of the moved piece and those
 // uncovered through the square it left.
-inline bool one_piece_moved(int ply) {
-  return entered_from_parent[ply] &&
+inline bool one_piece_moved(const SearchThread& t, int ply) {
+  return t.entered_from_parent[ply] &&
          !(game_record[last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
 }
 
 // Whether `side` attacks the king of the side that made the last move.
-inline bool mover_king_attacked(Side side, int ply, Square king) {
-  if (one_piece_moved(ply) && !checked_at[ply - 1]) {
+inline bool mover_king_attacked(const SearchThread& t, Side side, int ply, Square king) {
+  if (one_piece_moved(t, ply) && !t.checked_at[ply - 1]) {
     const PackedMove m = game_record[last_game_index].move;
     if (move_to(m) != king) return attacked_through(king, side, move_from(m)) != 0;
   }
@@ -77,8 +59,8 @@ inline bool mover_king_attacked(Side side, int ply, Square king) {
 
 // Whether the side that made the last move, xside, attacks the king of the
 // side to move.
-inline bool own_king_attacked(Side xside, int ply, Square king) {
-  if (one_piece_moved(ply)) {
+inline bool own_king_attacked(const SearchThread& t, Side xside, int ply, Square king) {
+  if (one_piece_moved(t, ply)) {
     const PackedMove m = game_record[last_game_index].move;
     return piece_attacks(move_to(m), king) || attacked_through(king, xside, move_from(m));
   }
@@ -139,8 +121,8 @@ inline bool evasion_fails(Side side, const MoveEntry& entry, Square king) {
 
 // The cheap score of the child of a move of `side` that leaves balance `b`,
 // as the child works it out on entering.
-inline int16_t child_cheap_score(Side side, int ply, const MoveBalance& b) {
-  return static_cast<int16_t>(b.material[opponent_of[side]] - ply_positional[ply] -
+inline int16_t child_cheap_score(const SearchThread& t, Side side, int ply, const MoveBalance& b) {
+  return static_cast<int16_t>(b.material[opponent_of[side]] - t.ply_positional[ply] -
                               b.positional_delta - b.material[side]);
 }
 
@@ -148,29 +130,29 @@ inline int16_t child_cheap_score(Side side, int ply, const MoveBalance& b) {
 // a visited one would have: it counts as a node, starts from its cheap
 // score with nothing en prise, and the move's traces are as after making
 // and taking it back.
-inline void leave_unvisited_child(Side side, int ply, const MoveEntry& entry, const MoveBalance& b,
-                                  int16_t cheap, bool bare_king) {
-  ++nodes;
-  stalemated_at[ply + 1] = 0;
+inline void leave_unvisited_child(SearchThread& t, Side side, int ply, const MoveEntry& entry,
+                                  const MoveBalance& b, int16_t cheap, bool bare_king) {
+  ++t.nodes;
+  t.stalemated_at[ply + 1] = 0;
   node_score = cheap;
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-  bare_king_mode = bare_king ? 1 : 0;
+  t.bare_king_mode = bare_king ? 1 : 0;
   leave_trace_of_move(side, entry, b);
 }
 
 // What the child of such a move does, without the move being made: it counts
 // as a node, and as a full evaluation where its score would have asked for
 // one, and finds the king of the side that moved en prise.
-int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta,
+int16_t refuted_child(SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
                       const MoveEntry& entry) {
   const MoveBalance b = balance_after(side, entry);
-  const int16_t cheap = child_cheap_score(side, ply, b);
+  const int16_t cheap = child_cheap_score(t, side, ply, b);
   const bool bare_king = is_bare_king_ending(b.material, b.pawn_material);
   if (!bare_king && wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta),
                                     static_cast<int16_t>(-alpha), cheap))
-    ++eval_count;
-  leave_unvisited_child(side, ply, entry, b, cheap, bare_king);
-  return static_cast<int16_t>(MATE_BASE - (ply + 1));
+    ++t.eval_count;
+  leave_unvisited_child(t, side, ply, entry, b, cheap, bare_king);
+  return static_cast<int16_t>(king_capture_score(ply + 1));
 }
 
 // Whether the child of `entry` would stand pat the moment it is entered: a
@@ -178,15 +160,16 @@ int16_t refuted_child(Side side, int ply, int depth, int16_t alpha, int16_t beta
 // holds up, whose cheap score (set in *child_cheap, with the balance of the
 // move) lies above its beta, after a legal move that gives no check. A
 // child in check is extended, so such a move is never a check.
-bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta, bool checked,
-                      const MoveEntry& entry, int16_t* child_cheap, MoveBalance* balance) {
+bool child_stands_pat(const SearchThread& t, Side side, int ply, int depth, int16_t alpha,
+                      int16_t beta, bool checked, const MoveEntry& entry, int16_t* child_cheap,
+                      MoveBalance* balance) {
   if (depth > 1 || (entry.flags & (MF_CASTLE | MF_EN_PASSANT | MF_PAWN_SEVENTH))) return false;
   const Square from = entry.from;
   const Square to = entry.to;
   if (tests_repetitions(ply + 1, half_moves_after(entry))) return false;
   const Side xside = opponent_of[side];
   const MoveBalance b = balance_after(side, entry);
-  const int16_t cheap = child_cheap_score(side, ply, b);
+  const int16_t cheap = child_cheap_score(t, side, ply, b);
   if (cheap <= -alpha || is_bare_king_ending(b.material, b.pawn_material) ||
       wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
                       cheap))
@@ -202,23 +185,23 @@ bool child_stands_pat(Side side, int ply, int depth, int16_t alpha, int16_t beta
 
 // What such a child does before it returns its cheap score, without the
 // move being made.
-int16_t standing_child(Side side, int ply, const MoveEntry& entry, int16_t cheap,
+int16_t standing_child(SearchThread& t, Side side, int ply, const MoveEntry& entry, int16_t cheap,
                        const MoveBalance& balance) {
-  leave_unvisited_child(side, ply, entry, balance, cheap, false);
+  leave_unvisited_child(t, side, ply, entry, balance, cheap, false);
   return cheap;
 }
 
 }  // namespace
 
-int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
+int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
                    PackedMove* pv_out, int16_t* rep_out) {
   const Side xside = opponent_of[side];
   // Fetched before it is known whether the node evaluates in full: by the
   // time it does, the entry is in the cache.
   prefetch_eval_cache();
-  ++nodes;
+  ++t.nodes;
   *rep_out = 0;
-  stalemated_at[ply] = 0;
+  t.stalemated_at[ply] = 0;
 
   if (tests_repetitions(ply, last_game_index - last_irreversible)) {
     *rep_out = repetition_count();
@@ -235,65 +218,67 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
 
   // Cheap score: the material balance plus the parent's positional part,
   // corrected by what the last move changed.
-  const int16_t cheap = static_cast<int16_t>(material[side] - ply_positional[ply - 1] -
+  const int16_t cheap = static_cast<int16_t>(material[side] - t.ply_positional[ply - 1] -
                                              positional_delta - material[xside]);
   node_score = cheap;
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-  bare_king_mode = is_bare_king_ending(material, pawn_material) ? 1 : 0;
+  t.bare_king_mode = is_bare_king_ending(material, pawn_material) ? 1 : 0;
 
   const Square own_king = piece_squares[side][0];
   const Square enemy_king = piece_squares[xside][0];
   int16_t score;
   bool checked;
-  const bool full_eval = !bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
+  const bool full_eval = !t.bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
   if (full_eval) {
-    ++eval_count;
-    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
+    ++t.eval_count;
+    if (mover_king_attacked(t, side, ply, enemy_king))
+      return static_cast<int16_t>(king_capture_score(ply));
     checked = evaluate_fully(eval_context, phase_weights, side);
   } else {
-    if (mover_king_attacked(side, ply, enemy_king)) return static_cast<int16_t>(MATE_BASE - ply);
-    checked = own_king_attacked(xside, ply, own_king);
-    if (bare_king_mode) bare_king_score(phase_weights, side);
+    if (mover_king_attacked(t, side, ply, enemy_king))
+      return static_cast<int16_t>(king_capture_score(ply));
+    checked = own_king_attacked(t, xside, ply, own_king);
+    if (t.bare_king_mode) bare_king_score(phase_weights, side);
   }
   score = node_score;
 
   // Extensions. A quiescence node standing above beta that nothing extends
   // ends here: what follows sets only what its children read.
   if (depth > 0) {
-    if (checked || seventh_push_at[ply - 1]) {
+    if (checked || t.seventh_push_at[ply - 1]) {
       ++depth;
-    } else if (recapture_ext && alpha < score && score < beta && ply > 2 && capture_at[ply - 1] &&
-               capture_at[ply - 2] && depth == iteration_depth - ply + 1) {
+    } else if (recapture_ext && alpha < score && score < beta && ply > 2 && t.capture_at[ply - 1] &&
+               t.capture_at[ply - 2] && depth == iteration_depth - ply + 1) {
       ++depth;
     }
-  } else if (score >= alpha && (checked || seventh_push_at[ply - 1])) {
+  } else if (score >= alpha && (checked || t.seventh_push_at[ply - 1])) {
     depth = 1;
   } else if (score >= alpha && en_prise_count[side] > 1 && ply == iteration_depth + 1) {
     depth = 1;
   } else if (score > beta) {
     return score;
-  } else if (ply < iteration_depth + 4 && ply > 4 && check_index[ply - 1] != 0 &&
-             check_index[ply - 3] != 0 && check_index[ply - 1] != check_index[ply - 3]) {
+  } else if (ply < iteration_depth + 4 && ply > 4 && t.check_index[ply - 1] != 0 &&
+             t.check_index[ply - 3] != 0 && t.check_index[ply - 1] != t.check_index[ply - 3]) {
     depth = 1;
   }
 
-  checked_at[ply] = checked;
-  ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
+  t.checked_at[ply] = checked;
+  t.ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
   // At the root last_to is -1: no move led here.
-  check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
+  t.check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
 
   if (score > MATE_BOUND || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
       last_game_index >= GAME_RECORD_SIZE - 1)
     return score;
 
   pv_out[ply] = 0;
-  hash_move = 0;
+  ordering.hash_move = 0;
   int16_t s = score;
   if (depth > 0 && ply > 1 && hash_enabled) {
     // The cut returns the stored score, which lies outside the window, not
     // the window bound: a bound of +-FULL_WINDOW made deeper by the +depth bonus
     // would pass for a mate score.
-    if (probe_tt(side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
+    if (probe_tt(t, side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
   }
 
   if (ply > iteration_depth + (iteration_depth == 1 ? 7 : 11)) return s;
@@ -306,10 +291,10 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
   }
   const int first = ply_start[ply];
   const int end = ply_start[ply + 1];
-  if (first == end) return depth > 0 && ply > 1 ? no_legal_move_score(side, ply, checked) : s;
+  if (first == end) return depth > 0 && ply > 1 ? no_legal_move_score(t, side, ply, checked) : s;
 
-  const bool prune = depth <= 0 && ply > iteration_depth + 1 && check_index[ply - 1] == 0 &&
-                     bare_king_mode == 0;
+  const bool prune = depth <= 0 && ply > iteration_depth + 1 && t.check_index[ply - 1] == 0 &&
+                     t.bare_king_mode == 0;
   const int16_t orig_alpha = alpha;
   int16_t best = depth > 0 ? NO_SCORE : s;
   if (best > alpha) alpha = best;
@@ -347,8 +332,8 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       // A child that would stand pat at once is accounted for unvisited too.
       int16_t child_cheap = 0;
       MoveBalance balance;
-      const bool stands_pat = !refuted && child_stands_pat(side, ply, depth, alpha, beta, checked,
-                                                           entry, &child_cheap, &balance);
+      const bool stands_pat = !refuted && child_stands_pat(t, side, ply, depth, alpha, beta,
+                                                           checked, entry, &child_cheap, &balance);
       const bool made = !refuted && !stands_pat;
       const int half_moves = stands_pat ? half_moves_after(entry) : 0;
       UndoInfo undo;
@@ -359,20 +344,21 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
         else
           play_move_unstamped(side, entry, undo);
       }
-      saved_score[ply] = entry.score;
-      capture_at[ply] = entry.flags & MF_CAPTURE;
-      seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;
+      t.saved_score[ply] = entry.score;
+      t.capture_at[ply] = entry.flags & MF_CAPTURE;
+      t.seventh_push_at[ply] = entry.flags & MF_PAWN_SEVENTH;
       int16_t child_rep = 0;
       int16_t v;
       if (refuted) {
-        v = static_cast<int16_t>(-refuted_child(side, ply, depth, alpha, beta, entry));
+        v = static_cast<int16_t>(-refuted_child(t, side, ply, depth, alpha, beta, entry));
       } else if (stands_pat) {
-        v = static_cast<int16_t>(-standing_child(side, ply, entry, child_cheap, balance));
+        v = static_cast<int16_t>(-standing_child(t, side, ply, entry, child_cheap, balance));
       } else {
-        entered_from_parent[ply + 1] = 1;
-        v = static_cast<int16_t>(-alpha_beta(xside, ply + 1, depth - 1, static_cast<int16_t>(-beta),
+        t.entered_from_parent[ply + 1] = 1;
+        v = static_cast<int16_t>(-alpha_beta(t, xside, ply + 1, depth - 1,
+                                             static_cast<int16_t>(-beta),
                                              static_cast<int16_t>(-alpha), child_pv, &child_rep));
-        entered_from_parent[ply + 1] = 0;
+        t.entered_from_parent[ply + 1] = 0;
       }
       entry.score = v;
       // A stopped child hands back the entry's old score: nothing to judge.
@@ -388,7 +374,7 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
         const bool legal = v != mated_in(ply);
         const bool mates = v == mate_in(ply);
         const bool fifty_moves = (made ? last_game_index - last_irreversible : half_moves) >= 100;
-        if (legal && !mates && (child_rep >= 2 || fifty_moves || stalemated_at[ply + 1])) {
+        if (legal && !mates && (child_rep >= 2 || fifty_moves || t.stalemated_at[ply + 1])) {
           entry.flags |= MF_DRAW | MF_FINAL;
           entry.score = draw_score(side);
         }
@@ -421,15 +407,15 @@ int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
       }
     }
 
-    if (nodes > next_time_check && !search_quiet) check_clock();
-    if (stop_search) return static_cast<int16_t>(-saved_score[ply - 1]);
+    if (t.nodes > next_time_check && !search_quiet) check_clock(t);
+    if (stop_search) return static_cast<int16_t>(-t.saved_score[ply - 1]);
   }
 
   // Every move tried lost the king, and the king is not in check: without a
   // legal move among the others too, this is a stalemate.
   if (depth > 0 && ply > 1 && !checked && best == mated_in(ply) &&
       !list_has_legal_move(side, first, end))
-    best = no_legal_move_score(side, ply, checked);
+    best = no_legal_move_score(t, side, ply, checked);
   const MoveEntry& best_entry = move_list[best_index];
   const PackedMove bm = pack_entry(best_entry);
   // A stalemate still scored like a mate at this ply (the root's, which its

@@ -5,21 +5,15 @@
 
 #include "board/types.h"
 #include "search/score.h"
+#include "search/thread.h"
 
 constexpr int16_t NO_SCORE = -12000;
 
-extern int16_t ply_positional[MAX_PLY];
-extern int16_t check_index[MAX_PLY];
-extern int16_t capture_at[MAX_PLY];
-extern int16_t seventh_push_at[MAX_PLY];
-extern int16_t saved_score[MAX_PLY];
-
-extern int32_t nodes;
-extern int32_t eval_count;
-extern int16_t bare_king_mode;
 extern int16_t lazy_margin;
 extern int16_t recapture_ext;
 extern int16_t contempt;
 
-int16_t alpha_beta(Side side, int ply, int depth, int16_t alpha, int16_t beta,
+// Searches the node at `ply` with the state of the thread `t`, which holds
+// the path from the root to it.
+int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
                    PackedMove* pv_out, int16_t* rep_out);

@@ -14,6 +14,7 @@
 #include "search/clock.h"
 #include "search/select.h"
 #include "search/snapshot.h"
+#include "search/thread.h"
 #include "search/tt.h"
 
 namespace {
@@ -43,14 +44,11 @@ constexpr BenchPosition bench_positions[] = {
 struct SearchState {
   MoveEntry move_list[MOVE_LIST_SIZE];
   int16_t ply_start[MAX_PLY + 1];
-  uint8_t history[8192];
-  PackedMove killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY], pv_hint[MAX_PLY];
-  PackedMove root_pv[MAX_PLY];
-  PackedMove hint_move, hash_move;
+  OrderingTables ordering;
+  PackedMove hint_move;
   int16_t root_score, root_alpha, root_beta, root_repetitions, score_average, score_margin;
-  int16_t ply_positional[MAX_PLY], saved_score[MAX_PLY], check_index[MAX_PLY];
-  int16_t capture_at[MAX_PLY], seventh_push_at[MAX_PLY];
-  int32_t nodes, eval_count, tt_hits, next_time_check;
+  SearchThread thread;
+  int32_t next_time_check;
   int32_t time_target, bonus_time, elapsed;
   int16_t last_to, positional_delta;
   int16_t hash_enabled, recapture_ext, random_range, contempt;
@@ -77,28 +75,15 @@ void copy(T (&dst)[N], const T (&src)[N]) {
 void save_search_state(SearchState& s) {
   copy(s.move_list, move_list);
   copy(s.ply_start, ply_start);
-  copy(s.history, history);
-  copy(s.killer1, killer1);
-  copy(s.killer2, killer2);
-  copy(s.killer3, killer3);
-  copy(s.pv_hint, pv_hint);
-  copy(s.root_pv, root_pv);
+  s.ordering = ordering;
   s.hint_move = hint_move;
-  s.hash_move = hash_move;
   s.root_score = root_score;
   s.root_alpha = root_alpha;
   s.root_beta = root_beta;
   s.root_repetitions = root_repetitions;
   s.score_average = score_average;
   s.score_margin = score_margin;
-  copy(s.ply_positional, ply_positional);
-  copy(s.saved_score, saved_score);
-  copy(s.check_index, check_index);
-  copy(s.capture_at, capture_at);
-  copy(s.seventh_push_at, seventh_push_at);
-  s.nodes = nodes;
-  s.eval_count = eval_count;
-  s.tt_hits = tt_hits;
+  s.thread = search_thread;
   s.next_time_check = next_time_check;
   s.time_target = time_target;
   s.bonus_time = bonus_time;
@@ -119,28 +104,15 @@ void save_search_state(SearchState& s) {
 void restore_search_state(const SearchState& s) {
   copy(move_list, s.move_list);
   copy(ply_start, s.ply_start);
-  copy(history, s.history);
-  copy(killer1, s.killer1);
-  copy(killer2, s.killer2);
-  copy(killer3, s.killer3);
-  copy(pv_hint, s.pv_hint);
-  copy(root_pv, s.root_pv);
+  ordering = s.ordering;
   hint_move = s.hint_move;
-  hash_move = s.hash_move;
   root_score = s.root_score;
   root_alpha = s.root_alpha;
   root_beta = s.root_beta;
   root_repetitions = s.root_repetitions;
   score_average = s.score_average;
   score_margin = s.score_margin;
-  copy(ply_positional, s.ply_positional);
-  copy(saved_score, s.saved_score);
-  copy(check_index, s.check_index);
-  copy(capture_at, s.capture_at);
-  copy(seventh_push_at, s.seventh_push_at);
-  nodes = s.nodes;
-  eval_count = s.eval_count;
-  tt_hits = s.tt_hits;
+  search_thread = s.thread;
   next_time_check = s.next_time_check;
   time_target = s.time_target;
   bonus_time = s.bonus_time;
@@ -173,10 +145,10 @@ void set_bench_defaults() {
   eval_context.bishop_colour = 0;
   phase_weights.material_at_weights[WHITE] = phase_weights.material_at_weights[BLACK] = 0;
   positional_delta = 0;
-  capture_at[0] = 0;
-  seventh_push_at[0] = 0;
-  ply_positional[0] = 12000;
-  saved_score[0] = 12000;
+  search_thread.capture_at[0] = 0;
+  search_thread.seventh_push_at[0] = 0;
+  search_thread.ply_positional[0] = 12000;
+  search_thread.saved_score[0] = 12000;
   std::memset(square_score, 0, sizeof square_score);
 }
 

@@ -102,7 +102,7 @@ void reset_clocks() {
   update_elapsed(true);
 }
 
-static void read_clock(bool restart) {
+static void read_clock(bool restart, int32_t nodes) {
   const int64_t now = now_seconds();
   const int64_t e = now - interval_start;
   // A clock that went backwards counts as no time; a start long ago is capped
@@ -130,12 +130,12 @@ static void read_clock(bool restart) {
   next_time_check = nodes + TIME_CHECK_NODES;
 }
 
-void update_elapsed(bool restart) { read_clock(restart); }
+void update_elapsed(bool restart) { read_clock(restart, search_thread.nodes); }
 
-void check_clock() {
-  read_clock(false);
+void check_clock(const SearchThread& t) {
+  read_clock(false, t.nodes);
   const SearchLimits& limits = *running_limits;
-  if (limits.nodes > 0 && nodes >= limits.nodes && iteration_depth > 1) stop_search = 1;
+  if (limits.nodes > 0 && t.nodes >= limits.nodes && iteration_depth > 1) stop_search = 1;
   // The signal that asked for the end may have come before this search
   // began, when the flag it set was cleared.
   if (termination_requested && iteration_depth > 1) stop_search = 1;

@@ -6,6 +6,7 @@
 #include "board/types.h"
 #include "search/limits.h"
 #include "search/movemode.h"
+#include "search/thread.h"
 
 extern int16_t time_control_mode;  // 0 per move, 1 moves per period, 2 whole game
 extern int32_t response_time;
@@ -51,9 +52,9 @@ int32_t interval_ms();
 void add_increment(Side side);
 void reset_clocks();
 void update_elapsed(bool restart);
-// The search's clock reading, done when nodes > next_time_check: it also
+// The search's clock reading, done when t.nodes > next_time_check: it also
 // holds the running search to its node and turn limits.
-void check_clock();
+void check_clock(const SearchThread& t);
 // With a target in milliseconds from a GUI's clock (limits.target_ms),
 // time_target and bonus_time hold milliseconds, and the rules read the
 // millisecond clock at every clock check: a clock of a few seconds for the

@@ -1,7 +1,6 @@
 #include "search/select.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "board/attack.h"
 #include "board/legal.h"
@@ -17,13 +16,13 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/hooks.h"
+#include "search/thread.h"
 #include "search/tt.h"
 
 volatile std::sig_atomic_t stop_search;
 int16_t iteration_depth;
 int16_t max_depth = 29;
 PackedMove hint_move;
-PackedMove root_pv[MAX_PLY];
 int16_t root_score;
 int16_t root_alpha;
 int16_t root_beta;
@@ -76,6 +75,13 @@ int16_t clamp16(int v) {
 
 int root_count() { return ply_start[2] - ply_start[1]; }
 
+// The root searched by the engine's thread, its line into the thread's
+// root_pv.
+int16_t search_root(Side side, int depth, int16_t alpha, int16_t beta) {
+  return alpha_beta(search_thread, side, 1, depth, alpha, beta, search_thread.root_pv,
+                    &root_repetitions);
+}
+
 bool root_has_legal_move(Side side) { return list_has_legal_move(side, ply_start[1], ply_start[2]); }
 
 bool is_stalemated(Side side) {
@@ -90,7 +96,7 @@ void score_a_root_move(Side side) {
   if (root_move_scored) return;
   stop_search = 0;
   iteration_depth = 1;
-  alpha_beta(side, 1, 1, -FULL_WINDOW, FULL_WINDOW, root_pv, &root_repetitions);
+  search_root(side, 1, -FULL_WINDOW, FULL_WINDOW);
 }
 
 // Root moves that lose are all below the first window and never replace
@@ -114,7 +120,7 @@ int16_t draw_score_for(Side side) {
 
 // The reply the engine expects, when the line it found gets that far.
 PackedMove expected_reply(Side side) {
-  return legal_line_length(side, root_pv, 2, 2) == 2 ? root_pv[2] : 0;
+  return legal_line_length(side, search_thread.root_pv, 2, 2) == 2 ? search_thread.root_pv[2] : 0;
 }
 
 // The score of root slot 1; a list with a single move has none, which
@@ -126,7 +132,7 @@ int16_t second_root_score() {
 // The principal variation of the last root search becomes the hint line.
 void copy_pv_to_hints() {
   const int last = iteration_depth < MAX_PLY - 1 ? iteration_depth : MAX_PLY - 1;
-  for (int i = 1; i <= last; ++i) pv_hint[i] = root_pv[i];
+  for (int i = 1; i <= last; ++i) ordering.pv_hint[i] = search_thread.root_pv[i];
 }
 
 // Steps before the iterations: time budget, root evaluation and, for a
@@ -160,21 +166,16 @@ void begin_search(Side side, MoveMode mode) {
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
   int16_t root_eval = 0;
   static_score(eval_context, phase_weights, side, root_eval);
-  ply_positional[0] = static_cast<int16_t>(-root_eval);
+  search_thread.ply_positional[0] = static_cast<int16_t>(-root_eval);
 
   if (iteration_depth != 0) return;
 
   clear_tt();
   report_clock_line(side);
-  std::memset(history, 0, sizeof history);
+  ordering = OrderingTables{};
   last_to = -1;
-  hash_move = 0;
   if (mode == MoveMode::PLAY) hint_move = 0;
-  for (int i = 0; i < MAX_PLY; ++i) {
-    root_pv[i] = 0;
-    pv_hint[i] = 0;
-    killer1[i] = killer2[i] = killer3[i] = 0;
-  }
+  for (int i = 0; i < MAX_PLY; ++i) search_thread.root_pv[i] = 0;
   root_alpha = -FULL_WINDOW;
   root_beta = FULL_WINDOW;
   root_repetitions = 0;
@@ -203,7 +204,7 @@ void begin_search(Side side, MoveMode mode) {
       root_move_scored = 1;
     }
   }
-  nodes = eval_count = tt_hits = next_time_check = 0;
+  search_thread.nodes = search_thread.eval_count = search_thread.tt_hits = next_time_check = 0;
   score_average = 0;
   score_margin = 20;
 }
@@ -220,27 +221,24 @@ void iterate(Side side) {
   const int16_t depth_limit = depth < DEPTH_LIMIT ? depth : DEPTH_LIMIT;
   while (!stop_search && iteration_depth < depth_limit) {
     ++iteration_depth;
-    int16_t score = alpha_beta(side, 1, iteration_depth, root_alpha, root_beta, root_pv,
-                               &root_repetitions);
+    int16_t score = search_root(side, iteration_depth, root_alpha, root_beta);
     copy_pv_to_hints();
     if (score < root_alpha && !stop_search) {
       bonus_time = 10 * time_target;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, -FULL_WINDOW, root_beta, root_pv,
-                         &root_repetitions);
+      score = search_root(side, iteration_depth, -FULL_WINDOW, root_beta);
     }
     if (score > root_beta && !stop_search && !(move_list[0].flags & MF_FINAL)) {
       bonus_time = 0;
       clear_tt();
-      score = alpha_beta(side, 1, iteration_depth, root_alpha, FULL_WINDOW, root_pv,
-                         &root_repetitions);
+      score = search_root(side, iteration_depth, root_alpha, FULL_WINDOW);
     }
     root_score = move_list[0].score;
     if (!stop_search)
       for (int i = ply_start[1] + 1; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
     // Only a finished iteration is reported as one: a stopped one has no
     // line of its depth, and its new best moves have had lines of their own.
-    if (!stop_search) report_thinking_line(root_score, root_pv, '.');
+    if (!stop_search) report_thinking_line(root_score, search_thread.root_pv, '.');
     copy_pv_to_hints();
 
     const int16_t second = second_root_score();
@@ -251,7 +249,7 @@ void iterate(Side side) {
     if (((slot0 & MF_FINAL) && !(slot0 & MF_DRAW)) || second < -MATE_BOUND) stop_search = 1;
     elapsed_stop_rule();
     if (!stop_search) {
-      saved_score[0] = root_score;
+      search_thread.saved_score[0] = root_score;
       score_average =
           score_average == 0 ? root_score : static_cast<int16_t>((root_score + score_average) / 2);
     }
@@ -356,7 +354,7 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
     rec.score = root_score;
     rec.depth = iteration_depth;
     rec.time = clamp16(elapsed);
-    rec.nodes = nodes;
+    rec.nodes = search_thread.nodes;
   }
   if (time_control_mode != 0) {
     clock_left[side] -= elapsed + move_overhead;
@@ -386,7 +384,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   iterate(side);
   iteration_depth = 0;
   search_quiet = 0;
-  return nodes;
+  return search_thread.nodes;
 }
 
 PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply) {
@@ -399,7 +397,7 @@ PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* rep
   if (root_count() > 0) bring_legal_move_first(side);
   root_score = move_list[0].score;
   const bool legal = root_count() > 0 && is_legal_move(side, move_list[0]);
-  const bool line_from_best = legal && root_pv[1] == pack_entry(move_list[0]);
+  const bool line_from_best = legal && search_thread.root_pv[1] == pack_entry(move_list[0]);
   *reply = line_from_best && !book_is_on() ? expected_reply(side) : 0;
   iteration_depth = 0;
   return legal ? pack_entry(move_list[0]) : 0;

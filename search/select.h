@@ -16,7 +16,6 @@ extern int16_t max_depth;
 // The limits of the running search, as its caller passed them in.
 extern const SearchLimits* running_limits;
 extern PackedMove hint_move;
-extern PackedMove root_pv[MAX_PLY];
 extern int16_t root_score;
 extern int16_t root_alpha;
 extern int16_t root_beta;

@@ -16,7 +16,6 @@
 TTEntry* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
 uint16_t tt_generation = 0;
-int32_t tt_hits;
 
 namespace {
 
@@ -160,13 +159,13 @@ TTStore swap_tt(TTStore store) {
   return old;
 }
 
-bool probe_tt(Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
+bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out) {
   const TTEntry& e = tt_slot(side);
   if (e.lock != position_lock || e.generation != tt_generation) return false;
-  ++tt_hits;
+  ++t.tt_hits;
   *static_score = e.score;
-  hash_move = e.move;
+  ordering.hash_move = e.move;
   if (e.depth >= depth) {
     if (e.flags & TT_EXACT) {
       if (e.score >= *beta)
@@ -203,10 +202,10 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
   // The slot of a pawn's squares orders its queen promotion; the other
   // promotions are ordered without history.
   const bool under_promotion = promoted_kind(best_move) != QUEEN;
-  if (history[idx] < 150 && !under_promotion) {
+  if (ordering.history[idx] < 150 && !under_promotion) {
     // Deep extended nodes could add more than a byte holds.
-    const int grown = history[idx] + 2 * depth;
-    history[idx] = static_cast<uint8_t>(grown > 255 ? 255 : grown);
+    const int grown = ordering.history[idx] + 2 * depth;
+    ordering.history[idx] = static_cast<uint8_t>(grown > 255 ? 255 : grown);
   }
 
   // A recapture on the square the last move went to says nothing about the
@@ -215,13 +214,13 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
                          move_to(best_move) == move_to(game_record[last_game_index].move);
   if (!recapture) {
     if (best > beta) {
-      if (best_move != killer1[ply]) {
-        killer2[ply] = killer1[ply];
-        killer1[ply] = best_move;
+      if (best_move != ordering.killer1[ply]) {
+        ordering.killer2[ply] = ordering.killer1[ply];
+        ordering.killer1[ply] = best_move;
       }
     } else {
-      killer3[ply] = best_move;
+      ordering.killer3[ply] = best_move;
     }
   }
-  pv_hint[ply] = best > MATE_BOUND ? best_move : 0;
+  ordering.pv_hint[ply] = best > MATE_BOUND ? best_move : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/thread.h"
 
 constexpr uint16_t TT_EXACT = 1;
 constexpr uint16_t TT_LOWER = 2;
@@ -36,7 +37,6 @@ struct TTEntry {
 extern TTEntry* tt_table;
 extern uint32_t tt_slots_per_side;
 extern uint16_t tt_generation;
-extern int32_t tt_hits;
 
 // Allocates a table of at most `megabytes` (the largest power of two of
 // entries that fits), empty, in place of the one in use. False when there is
@@ -70,9 +70,10 @@ struct TTStore {
 // Puts `store` in use and returns the table it replaces.
 TTStore swap_tt(TTStore store);
 
-// Probe at a full-width node. May narrow alpha/beta and replace *static_score;
-// returns true when the node is to return *alpha at once.
-bool probe_tt(Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
+// Probe at a full-width node of the thread `t`, which counts the hit. May
+// narrow alpha/beta and replace *static_score; returns true when the node is
+// to return *alpha at once.
+bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out);
 void store_tt(Side side, int depth, int16_t best, PackedMove best_move,
               int16_t orig_alpha, int16_t beta);

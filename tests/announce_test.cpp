@@ -15,6 +15,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/thread.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
 
@@ -46,12 +47,12 @@ TEST(ThinkingLine, FieldsAreRightAlignedAndMovesFollow) {
   xboard_mode = 0;
   iteration_depth = 3;
   elapsed = 2;
-  nodes = 1500;
+  search_thread.nodes = 1500;
   EXPECT_EQ(thinking_line(25, "e2e4 e7e5", '.'), " 3.     25    2     1500   e2e4 e7e5 \n");
   load_fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
   iteration_depth = 12;
   elapsed = 12345;
-  nodes = 123456789;
+  search_thread.nodes = 123456789;
   // At the console a queen promotion has no letter.
   EXPECT_EQ(thinking_line(-9996, "e7e8", '&'), "12&  -9996 12345 123456789   e7e8 \n");
   iteration_depth = 0;
@@ -62,7 +63,7 @@ TEST(ThinkingLine, AGuiGetsTheTimeInCentiseconds) {
   fresh_engine();  // xboard mode
   iteration_depth = 5;
   elapsed = 2;
-  nodes = 1500;
+  search_thread.nodes = 1500;
   interval_start_ms = now_ms() - 2345;
   PackedMove pv[MAX_PLY] = {};
   pv[1] = pack_move(12, 28);
@@ -101,7 +102,7 @@ TEST(ThinkingLine, PromotionsCarryTheirLetter) {
     xboard_mode = c.xboard;
     iteration_depth = 1;
     elapsed = 0;
-    nodes = 1;
+    search_thread.nodes = 1;
     PackedMove pv[MAX_PLY] = {};
     for (int i = 0; line[i] != 0; ++i) pv[i + 1] = line[i];
     testing::internal::CaptureStdout();
@@ -116,7 +117,7 @@ TEST(ThinkingLine, AtMostTwentyMoves) {
   fresh_engine();
   iteration_depth = 1;
   elapsed = 0;
-  nodes = 1;
+  search_thread.nodes = 1;
   std::string line;
   for (int i = 0; i < 7; ++i) line += "g1f3 g8f6 f3g1 f6g8 ";
   const std::string out = thinking_line(0, line.c_str(), '.');
@@ -150,7 +151,7 @@ TEST(ThinkingLine, EndsAtAMateAndAtTheFirstIllegalMoveAndNeedsOneMove) {
     load_fen(c.fen);
     iteration_depth = 2;
     elapsed = 0;
-    nodes = 24;
+    search_thread.nodes = 24;
     const uint32_t lock = position_lock;
     // A line with no move to show is not printed at all: a GUI would show
     // it as the depth's line.
@@ -167,9 +168,9 @@ TEST(Announcement, ConsoleStatisticsBlock) {
   fresh_engine();
   xboard_mode = 0;
   beep_enabled = 1;
-  nodes = 1234;
-  eval_count = 56;
-  tt_hits = 7;
+  search_thread.nodes = 1234;
+  search_thread.eval_count = 56;
+  search_thread.tt_hits = 7;
   node_rate = 89;
   elapsed_centis = 6205;
   std::snprintf(move_text, sizeof move_text, "e7e5");

@@ -52,12 +52,7 @@ std::string board_difference(const BoardCopy& a, const BoardCopy& b) {
 }
 
 void clear_ordering_tables() {
-  std::memset(history, 0, sizeof history);
-  std::memset(killer1, 0, sizeof killer1);
-  std::memset(killer2, 0, sizeof killer2);
-  std::memset(killer3, 0, sizeof killer3);
-  std::memset(pv_hint, 0, sizeof pv_hint);
-  hash_move = 0;
+  ordering = OrderingTables{};
   last_to = -1;
   for (int16_t& v : square_score) v = 0;
 }

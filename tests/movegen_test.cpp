@@ -147,9 +147,9 @@ TEST(MoveGeneration, NamedUnderPromotionTakesItsQueensPlace) {
   setup("3r4/4P1k1/8/8/8/8/8/4K3 w - - 0 1");
   const int ply = 3;
   ply_start[ply] = 100;
-  killer1[ply] = pack_move(square_at("e7"), square_at("e8"));  // the queen's
-  hash_move = pack_move(square_at("e7"), square_at("e8"), promotion_code(KNIGHT));
-  killer2[ply] = pack_move(square_at("e7"), square_at("d8"), promotion_code(ROOK));
+  ordering.killer1[ply] = pack_move(square_at("e7"), square_at("e8"));  // the queen's
+  ordering.hash_move = pack_move(square_at("e7"), square_at("e8"), promotion_code(KNIGHT));
+  ordering.killer2[ply] = pack_move(square_at("e7"), square_at("d8"), promotion_code(ROOK));
   generate_moves(ply, WHITE);
   const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
   auto score_of = [&list](const char* move) {
@@ -163,7 +163,7 @@ TEST(MoveGeneration, NamedUnderPromotionTakesItsQueensPlace) {
   EXPECT_EQ(score_of("e7e8r"), -20002);
   EXPECT_EQ(score_of("e7d8r"), -20000 + 800 + 550 - 1 + 50);
   EXPECT_EQ(score_of("e7d8n"), -20001);
-  hash_move = 0;
+  ordering.hash_move = 0;
 }
 
 TEST(MoveGeneration, DoubleStepMakesEnPassantCaptureAvailable) {
@@ -200,13 +200,14 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   setup("4k3/8/8/3q4/8/2N5/8/3RK3 w - - 0 1");
   const int ply = 3;
   ply_start[ply] = 100;
-  hash_move = pack_move(square_at("c3"), square_at("a4"));
-  killer1[ply] = pack_move(square_at("c3"), square_at("b5"));
-  killer2[ply] = pack_move(square_at("c3"), square_at("e4"));
-  killer3[ply] = pack_move(square_at("c3"), square_at("b1"));
-  killer1[ply - 2] = pack_move(square_at("c3"), square_at("a2"));
-  history[square_at("d1") * 64 + square_at("d2")] = 7;
-  history[4096 + square_at("d1") * 64 + square_at("d3")] = 9;  // Black's table: not read for White
+  ordering.hash_move = pack_move(square_at("c3"), square_at("a4"));
+  ordering.killer1[ply] = pack_move(square_at("c3"), square_at("b5"));
+  ordering.killer2[ply] = pack_move(square_at("c3"), square_at("e4"));
+  ordering.killer3[ply] = pack_move(square_at("c3"), square_at("b1"));
+  ordering.killer1[ply - 2] = pack_move(square_at("c3"), square_at("a2"));
+  ordering.history[square_at("d1") * 64 + square_at("d2")] = 7;
+  // Black's table: not read for White.
+  ordering.history[4096 + square_at("d1") * 64 + square_at("d3")] = 9;
   last_to = square_at("d5");
   generate_moves(ply, WHITE);
   const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
@@ -220,9 +221,9 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   EXPECT_EQ(find(list, "c3d5")->score, -20000 + 500 + 1100 - 2);
   // Without a hash move the hint of the ply takes its place; the killer of
   // two plies up counts only from ply 3 on.
-  hash_move = 0;
-  pv_hint[2] = pack_move(square_at("c3"), square_at("e2"));
-  killer1[0] = killer1[1];
+  ordering.hash_move = 0;
+  ordering.pv_hint[2] = pack_move(square_at("c3"), square_at("e2"));
+  ordering.killer1[0] = ordering.killer1[1];
   ply_start[2] = 100;
   generate_moves(2, WHITE);
   const std::vector<MoveEntry> at2(move_list + ply_start[2], move_list + ply_start[3]);

@@ -18,6 +18,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/thread.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
 
@@ -63,9 +64,9 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     e = entry(position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth);
     int16_t alpha = c.alpha, beta = c.beta, s = 7;
     PackedMove pv[MAX_PLY] = {};
-    hash_move = 0;
-    tt_hits = 0;
-    const bool cut = probe_tt(WHITE, 3, c.depth, &alpha, &beta, &s, pv);
+    ordering.hash_move = 0;
+    search_thread.tt_hits = 0;
+    const bool cut = probe_tt(search_thread, WHITE, 3, c.depth, &alpha, &beta, &s, pv);
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " score " << c.entry_score
                                     << " entry depth " << c.entry_depth << " depth " << c.depth);
     EXPECT_EQ(cut, c.want_cut);
@@ -73,10 +74,10 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     EXPECT_EQ(beta, c.want_beta);
     // Every hit hands over its score, its move and a one-move line.
     EXPECT_EQ(s, c.entry_score);
-    EXPECT_EQ(hash_move, kE2E4);
+    EXPECT_EQ(ordering.hash_move, kE2E4);
     EXPECT_EQ(pv[3], kE2E4);
     EXPECT_EQ(pv[4], 0);
-    EXPECT_EQ(tt_hits, 1);
+    EXPECT_EQ(search_thread.tt_hits, 1);
   }
 }
 
@@ -88,19 +89,19 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
   pv[3] = 99;
-  hash_move = 0;
-  EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
+  ordering.hash_move = 0;
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, -10);
   EXPECT_EQ(beta, 40);
   EXPECT_EQ(s, 7);
-  EXPECT_EQ(hash_move, 0);
+  EXPECT_EQ(ordering.hash_move, 0);
   EXPECT_EQ(pv[3], 99);
 
   // The matching lock with a move whose origin holds no piece of the side
   // to move narrows the window but never ends the node.
   const PackedMove e7e5 = pack_move(52, 36);
   slot_for(WHITE) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
-  EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, 40);
   EXPECT_EQ(beta, 40);
 
@@ -109,8 +110,8 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   slot_for(BLACK) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
   alpha = -10;
   beta = 40;
-  EXPECT_FALSE(probe_tt(WHITE, 3, 1, &alpha, &beta, &s, pv));
-  EXPECT_TRUE(probe_tt(BLACK, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(search_thread, BLACK, 3, 1, &alpha, &beta, &s, pv));
 }
 
 TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
@@ -146,15 +147,15 @@ TEST(TranspositionTable, ClearingIsSkippedWhileHashingIsOff) {
   PackedMove pv[MAX_PLY] = {};
   hash_enabled = 0;
   clear_tt();
-  EXPECT_TRUE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   hash_enabled = 1;
   clear_tt();
   alpha = -10, beta = 40, s = 7;
-  EXPECT_FALSE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   EXPECT_EQ(s, 7);
   // A store after the clear is found again.
   store_tt(WHITE, 3, 50, kE2E4, -10, 40);
-  EXPECT_TRUE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
 }
 
 TEST(TranspositionTable, AnEntryIsNotFoundAgainWhenItsGenerationComesRound) {
@@ -168,60 +169,61 @@ TEST(TranspositionTable, AnEntryIsNotFoundAgainWhenItsGenerationComesRound) {
   ASSERT_EQ(tt_generation, written);
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
-  EXPECT_FALSE(probe_tt(WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   EXPECT_EQ(s, 7);
 }
 
 TEST(HistoryAndKillers, HistoryGrowsByTwiceTheDepthUntilCapped) {
   fresh_engine();
-  std::fill(std::begin(history), std::end(history), 0);
+  std::fill(std::begin(ordering.history), std::end(ordering.history), 0);
   const PackedMove m = pack_move(6, 21);  // g1f3
   const int white_idx = 6 * 64 + 21;
   update_history_and_killers(WHITE, 3, 5, 0, 100, m);
-  EXPECT_EQ(history[white_idx], 10);
-  EXPECT_EQ(history[white_idx + 4096], 0);  // Black's half is separate
+  EXPECT_EQ(ordering.history[white_idx], 10);
+  EXPECT_EQ(ordering.history[white_idx + 4096], 0);  // Black's half is separate
   update_history_and_killers(BLACK, 3, 2, 0, 100, m);
-  EXPECT_EQ(history[white_idx + 4096], 4);
+  EXPECT_EQ(ordering.history[white_idx + 4096], 4);
   for (int i = 0; i < 14; ++i) update_history_and_killers(WHITE, 3, 5, 0, 100, m);
-  EXPECT_EQ(history[white_idx], 150);
+  EXPECT_EQ(ordering.history[white_idx], 150);
   update_history_and_killers(WHITE, 3, 5, 0, 100, m);
-  EXPECT_EQ(history[white_idx], 150);  // stops growing at 150
-  history[white_idx] = 149;
+  EXPECT_EQ(ordering.history[white_idx], 150);  // stops growing at 150
+  ordering.history[white_idx] = 149;
   update_history_and_killers(WHITE, 3, 60, 0, 100, m);
-  EXPECT_EQ(history[white_idx], 255);  // a deep extended node cannot wrap the byte
+  EXPECT_EQ(ordering.history[white_idx], 255);  // a deep extended node cannot wrap the byte
 }
 
 TEST(HistoryAndKillers, KillerSlotsAndTheRecaptureRule) {
   fresh_engine();
-  for (int i = 0; i < MAX_PLY; ++i) killer1[i] = killer2[i] = killer3[i] = pv_hint[i] = 0;
+  for (int i = 0; i < MAX_PLY; ++i)
+    ordering.killer1[i] = ordering.killer2[i] = ordering.killer3[i] = ordering.pv_hint[i] = 0;
   last_game_index = 0;
   game_record[0].move = pack_move(12, 28);  // the move that led here went to e4
   const PackedMove a = pack_move(6, 21), b = pack_move(1, 18), c = pack_move(3, 39);
 
   update_history_and_killers(WHITE, 4, 2, 120, 100, a);  // above beta
-  EXPECT_EQ(killer1[4], a);
-  EXPECT_EQ(killer2[4], 0);
+  EXPECT_EQ(ordering.killer1[4], a);
+  EXPECT_EQ(ordering.killer2[4], 0);
   update_history_and_killers(WHITE, 4, 2, 120, 100, b);
-  EXPECT_EQ(killer1[4], b);
-  EXPECT_EQ(killer2[4], a);
+  EXPECT_EQ(ordering.killer1[4], b);
+  EXPECT_EQ(ordering.killer2[4], a);
   update_history_and_killers(WHITE, 4, 2, 120, 100, b);  // the same killer again
-  EXPECT_EQ(killer1[4], b);
-  EXPECT_EQ(killer2[4], a);
+  EXPECT_EQ(ordering.killer1[4], b);
+  EXPECT_EQ(ordering.killer2[4], a);
   update_history_and_killers(WHITE, 4, 2, 100, 100, c);  // not above beta
-  EXPECT_EQ(killer3[4], c);
-  EXPECT_EQ(killer1[4], b);
-  EXPECT_EQ(pv_hint[4], 0);
+  EXPECT_EQ(ordering.killer3[4], c);
+  EXPECT_EQ(ordering.killer1[4], b);
+  EXPECT_EQ(ordering.pv_hint[4], 0);
 
   // A recapture on e4 leaves the killers alone; the hint is still set.
   const PackedMove recapture = pack_move(21, 28);
   update_history_and_killers(WHITE, 4, 2, 9500, 100, recapture);
-  EXPECT_EQ(killer1[4], b);
-  EXPECT_EQ(killer2[4], a);
-  EXPECT_EQ(killer3[4], c);
-  EXPECT_EQ(pv_hint[4], recapture);
+  EXPECT_EQ(ordering.killer1[4], b);
+  EXPECT_EQ(ordering.killer2[4], a);
+  EXPECT_EQ(ordering.killer3[4], c);
+  EXPECT_EQ(ordering.pv_hint[4], recapture);
   update_history_and_killers(WHITE, 4, 2, 50, 100, recapture);
-  EXPECT_EQ(killer3[4], c);
-  EXPECT_EQ(pv_hint[4], 0);
+  EXPECT_EQ(ordering.killer3[4], c);
+  EXPECT_EQ(ordering.pv_hint[4], 0);
 }
 
 // An under-promotion that is best becomes a killer and, as a mate, the hint,
@@ -229,18 +231,19 @@ TEST(HistoryAndKillers, KillerSlotsAndTheRecaptureRule) {
 // the queen promotion, is left alone.
 TEST(HistoryAndKillers, UnderPromotionKeepsItsCodeAndLeavesTheHistory) {
   fresh_engine();
-  std::fill(std::begin(history), std::end(history), 0);
-  for (int i = 0; i < MAX_PLY; ++i) killer1[i] = killer2[i] = killer3[i] = pv_hint[i] = 0;
+  std::fill(std::begin(ordering.history), std::end(ordering.history), 0);
+  for (int i = 0; i < MAX_PLY; ++i)
+    ordering.killer1[i] = ordering.killer2[i] = ordering.killer3[i] = ordering.pv_hint[i] = 0;
   last_game_index = -1;
   const PackedMove queen = pack_move(53, 61), knight = pack_move(53, 61, promotion_code(KNIGHT));
   update_history_and_killers(WHITE, 3, 4, 9996, 100, knight);
-  EXPECT_EQ(history[53 * 64 + 61], 0);
-  EXPECT_EQ(killer1[3], knight);
-  EXPECT_EQ(pv_hint[3], knight);
+  EXPECT_EQ(ordering.history[53 * 64 + 61], 0);
+  EXPECT_EQ(ordering.killer1[3], knight);
+  EXPECT_EQ(ordering.pv_hint[3], knight);
   update_history_and_killers(WHITE, 3, 4, 9996, 100, queen);
-  EXPECT_EQ(history[53 * 64 + 61], 8);
-  EXPECT_EQ(killer1[3], queen);
-  EXPECT_EQ(killer2[3], knight);
+  EXPECT_EQ(ordering.history[53 * 64 + 61], 8);
+  EXPECT_EQ(ordering.killer1[3], queen);
+  EXPECT_EQ(ordering.killer2[3], knight);
 }
 
 constexpr int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }

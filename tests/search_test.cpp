@@ -3,7 +3,9 @@
 // bench.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "board/attack.h"
@@ -25,6 +27,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/thread.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
 
@@ -79,10 +82,10 @@ void prepare_root(Side side, int16_t depth) {
   en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
   int16_t v = 0;
   static_score(eval_context, phase_weights, side, v);
-  ply_positional[0] = static_cast<int16_t>(-v);
-  saved_score[0] = 12000;
+  search_thread.ply_positional[0] = static_cast<int16_t>(-v);
+  search_thread.saved_score[0] = 12000;
   last_to = -1;
-  hash_move = 0;
+  ordering.hash_move = 0;
   clear_tt();
   ply_start[1] = 0;
   generate_moves(1, side);
@@ -175,7 +178,9 @@ TEST(Search, StalemateIsNotStoredButMateIs) {
     deterministic_search(1);
     prepare_root(BLACK, 1);
     int16_t rep = 0;
-    EXPECT_EQ(alpha_beta(BLACK, 1, 1, -9000, 9000, root_pv, &rep), 1 - 10000) << c.fen;
+    EXPECT_EQ(alpha_beta(search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep),
+              1 - 10000)
+        << c.fen;
     const TTEntry& e = tt_slot(BLACK);
     EXPECT_EQ(e.lock == position_lock && e.generation == tt_generation, c.stored) << c.fen;
   }
@@ -245,15 +250,15 @@ TEST(Search, TwiceRepeatedPositionIsADraw) {
   fresh_engine();
   knight_shuffle(8);  // back at the start for the third time
   deterministic_search(3);
-  const int32_t evals = eval_count;
-  const int32_t before = nodes;
+  const int32_t evals = search_thread.eval_count;
+  const int32_t before = search_thread.nodes;
   PackedMove pv[MAX_PLY] = {};
   int16_t rep = 0;
   iteration_depth = 1;
-  EXPECT_EQ(alpha_beta(WHITE, 2, 1, -100, 100, pv, &rep), 0);
+  EXPECT_EQ(alpha_beta(search_thread, WHITE, 2, 1, -100, 100, pv, &rep), 0);
   EXPECT_EQ(rep, 2);
-  EXPECT_EQ(eval_count, evals);
-  EXPECT_EQ(nodes, before + 1);
+  EXPECT_EQ(search_thread.eval_count, evals);
+  EXPECT_EQ(search_thread.nodes, before + 1);
 
   // From a new position, the move back into the position seen twice is a
   // draw, worth -contempt to White, which is not the engine's side.
@@ -341,7 +346,7 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
     move_list[0] = *back;
     ply_start[2] = 1;
     int16_t rep = 0;
-    alpha_beta(BLACK, 1, 1, -9000, 9000, root_pv, &rep);
+    alpha_beta(search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
     EXPECT_EQ(rep, with_history);  // the root itself was seen once before
     scores[with_history] = move_list[0].score;
   }
@@ -485,7 +490,7 @@ TEST(Search, RepeatedNodeIsNotStored) {
     deterministic_search(1);
     prepare_root(WHITE, 1);
     int16_t rep = 0;
-    alpha_beta(WHITE, 1, 1, -9000, 9000, root_pv, &rep);
+    alpha_beta(search_thread, WHITE, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
     EXPECT_EQ(rep, repeated);
     const TTEntry& e = tt_slot(WHITE);
     const bool stored = e.lock == position_lock && e.generation == tt_generation;
@@ -565,7 +570,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   hash_enabled = 0;
   deterministic_search(4);
   search_fixed_depth(WHITE, 4);
-  EXPECT_EQ(tt_hits, 0);
+  EXPECT_EQ(search_thread.tt_hits, 0);
   // Nothing was stored: every entry is still of the generation before.
   const uint32_t entries = 2 * tt_slots_per_side;
   int used = 0;
@@ -573,7 +578,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   EXPECT_EQ(used, 0);
   hash_enabled = 1;
   search_fixed_depth(WHITE, 4);
-  EXPECT_GT(tt_hits, 0);
+  EXPECT_GT(search_thread.tt_hits, 0);
   end_search_settings();
 }
 
@@ -664,6 +669,36 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   EXPECT_EQ(lines, 2 * 11);
   EXPECT_NE(out.find("bench: nodes " + std::to_string(first) + " time_ms "), std::string::npos);
   EXPECT_EQ(out.rfind("1 ", 0), 0u);
+}
+
+// A search goes on from what its thread holds (the root's line, the stack's
+// root entries, the ordering tables) and the console reports its counts:
+// the bench gives them back as the game's search left them.
+TEST(Bench, TheSearchThreadIsKept) {
+  fresh_engine();
+  play_game_move(WHITE, "e2e4");
+  search_fixed_depth(BLACK, 5);
+  const SearchThread before = search_thread;
+  const OrderingTables order_before = ordering;
+  ASSERT_NE(before.root_pv[1], 0);
+  ASSERT_NE(order_before.killer1[2], 0);
+  testing::internal::CaptureStdout();
+  run_bench();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(search_thread.nodes, before.nodes);
+  EXPECT_EQ(search_thread.eval_count, before.eval_count);
+  EXPECT_EQ(search_thread.tt_hits, before.tt_hits);
+  EXPECT_TRUE(std::equal(std::begin(before.root_pv), std::end(before.root_pv),
+                         std::begin(search_thread.root_pv)));
+  EXPECT_TRUE(std::equal(std::begin(before.ply_positional), std::end(before.ply_positional),
+                         std::begin(search_thread.ply_positional)));
+  EXPECT_EQ(search_thread.saved_score[0], before.saved_score[0]);
+  EXPECT_TRUE(std::equal(std::begin(order_before.history), std::end(order_before.history),
+                         std::begin(ordering.history)));
+  EXPECT_TRUE(std::equal(std::begin(order_before.killer1), std::end(order_before.killer1),
+                         std::begin(ordering.killer1)));
+  EXPECT_TRUE(std::equal(std::begin(order_before.pv_hint), std::end(order_before.pv_hint),
+                         std::begin(ordering.pv_hint)));
 }
 
 // The bench sets up positions of its own, which no book line describes; the
