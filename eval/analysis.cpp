@@ -14,8 +14,7 @@
 #include "board/tables.h"
 #include "eval/evalcache.h"
 
-uint16_t attack_map[2][64];
-uint64_t attack_reach[2][8];
+EvalWork eval_work;
 EvalContext eval_context;
 PhaseWeights phase_weights;
 
@@ -196,7 +195,7 @@ void compute_attacks(Side side, uint16_t map[64]) {
   const BytePlanes count_planes{counts.bit[0], counts.bit[1], counts.bit[2], counts.bit[3],
                                 counts.bit[4], 0, 0, 0};
   write_map(count_planes, class_planes(reach), map);
-  for (int kind = PAWN; kind <= KING; ++kind) attack_reach[side][kind] = reach[kind];
+  for (int kind = PAWN; kind <= KING; ++kind) eval_work.attack_reach[side][kind] = reach[kind];
 }
 
 void set_phase_weights(PhaseWeights& weights) {
@@ -253,7 +252,7 @@ void copy_table64(int16_t dst[64], const int16_t src[64]) {
 
 namespace {
 
-bool attacked_by_pawn(Side by, int sq) { return has_pawn_attacker(attack_map[by][sq]); }
+bool attacked_by_pawn(Side by, int sq) { return has_pawn_attacker(eval_work.attack_map[by][sq]); }
 
 // No square from sq to the far end of the file, seen from `side`, is
 // attacked by an enemy pawn: an enemy pawn can never drive a piece away.
@@ -334,7 +333,7 @@ void collect_pawn_targets() {
     const bool on_seventh = s == WHITE ? r == 6 : r == 1;
     bool free = true;
     for (int t = sq + 8 * forward; t >= 0 && t < 64; t += 8 * forward)
-      if (piece_at[t] == PAWN || has_pawn_attacker(attack_map[enemy][t])) {
+      if (piece_at[t] == PAWN || has_pawn_attacker(eval_work.attack_map[enemy][t])) {
         free = false;
         break;
       }
@@ -364,8 +363,8 @@ void mark_zone_rays(EvalContext& ctx) {
 
 void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
   const int wk = piece_squares[WHITE][0], bk = piece_squares[BLACK][0];
-  compute_attacks(WHITE, attack_map[WHITE]);
-  compute_attacks(BLACK, attack_map[BLACK]);
+  compute_attacks(WHITE, eval_work.attack_map[WHITE]);
+  compute_attacks(BLACK, eval_work.attack_map[BLACK]);
   weights.material_at_weights[WHITE] = weights.material_at_weights[BLACK] = 0;
   set_phase_weights(weights);
 

@@ -22,10 +22,37 @@ constexpr int attacker_rank(unsigned word) { return static_cast<int>(word & 0x4F
 // A pawn is among the attackers, of a word or of its rank.
 constexpr bool has_pawn_attacker(unsigned word) { return word >= attack_bits[PAWN]; }
 
-extern uint16_t attack_map[2][64];
-// By side and kind, the squares the side's pieces of that kind attack, as
-// compute_attacks last built that side's map.
-extern uint64_t attack_reach[2][8];
+// What every full evaluation writes and the search then reads: the state of
+// one evaluating search, kept apart from the shared context so that each
+// search can have its own.
+struct EvalWork {
+  // By side, the attack word of each square.
+  uint16_t attack_map[2][64];
+  // By side and kind, the squares the side's pieces of that kind attack, as
+  // compute_attacks last built that side's map.
+  uint64_t attack_reach[2][8];
+  // The score of the node being searched: the static evaluation writes it
+  // through static_score's result, the bare-king scorer directly.
+  int16_t node_score;
+  // By side, the pieces found en prise, counted on from whatever the caller
+  // left there.
+  int16_t en_prise_count[2];
+  // Scoring context of piece_score, set by set_scoring_context.
+  int16_t eval_side;
+  int16_t eval_enemy;
+  int16_t enemy_king_square;
+  const uint16_t* own_map;
+  const uint16_t* enemy_map;
+  const int16_t* own_pawns_on_file;
+  const int16_t* enemy_pawns_on_file;
+  // The scores static_score wrote into square_score, in the order it scored
+  // the pieces: White's, then Black's, by kind from pawn to king and by square.
+  int16_t scored_pieces[64];
+  int32_t scored_piece_count;
+};
+
+// The engine's one work state, until each search has its own.
+extern EvalWork eval_work;
 
 // The evaluation's weights for one material balance, from the phase of the
 // game. set_phase_weights makes them anew whenever the material differs from

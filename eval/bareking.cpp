@@ -103,5 +103,5 @@ void bare_king_score(PhaseWeights& weights, Side side) {
       score = p + 2 * (250 - king_late_table[lk] - square_distance(lk, wk));
   }
   if (side != w) score = -score;
-  node_score = static_cast<int16_t>(score);
+  eval_work.node_score = static_cast<int16_t>(score);
 }

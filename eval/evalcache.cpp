@@ -84,28 +84,28 @@ bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side) {
   const uint8_t context = context_of(side);
   if (cacheable && e.lock == position_lock && e.key == position_key &&
       e.generation == eval_generation && e.context == context) {
-    node_score = e.score;
-    en_prise_count[WHITE] = e.en_prise[WHITE];
-    en_prise_count[BLACK] = e.en_prise[BLACK];
+    eval_work.node_score = e.score;
+    eval_work.en_prise_count[WHITE] = e.en_prise[WHITE];
+    eval_work.en_prise_count[BLACK] = e.en_prise[BLACK];
     restore_piece_scores(e);
     return e.checked != 0;
   }
-  compute_attacks(side, attack_map[side]);
-  compute_attacks(xside, attack_map[xside]);
-  const bool checked = attack_map[xside][piece_squares[side][0]] > 0;
-  static_score(ctx, weights, side, node_score);
+  compute_attacks(side, eval_work.attack_map[side]);
+  compute_attacks(xside, eval_work.attack_map[xside]);
+  const bool checked = eval_work.attack_map[xside][piece_squares[side][0]] > 0;
+  static_score(ctx, weights, side, eval_work.node_score);
   // A side holds at most sixteen pieces: the test only keeps a board
   // outside the rules from writing past the entry.
-  if (cacheable && scored_piece_count <= 32) {
+  if (cacheable && eval_work.scored_piece_count <= 32) {
     e.lock = position_lock;
     e.key = position_key;
     e.generation = eval_generation;
     e.context = context;
     e.checked = checked;
-    e.score = node_score;
-    e.en_prise[WHITE] = static_cast<int8_t>(en_prise_count[WHITE]);
-    e.en_prise[BLACK] = static_cast<int8_t>(en_prise_count[BLACK]);
-    std::memcpy(e.piece_scores, scored_pieces, sizeof e.piece_scores);
+    e.score = eval_work.node_score;
+    e.en_prise[WHITE] = static_cast<int8_t>(eval_work.en_prise_count[WHITE]);
+    e.en_prise[BLACK] = static_cast<int8_t>(eval_work.en_prise_count[BLACK]);
+    std::memcpy(e.piece_scores, eval_work.scored_pieces, sizeof e.piece_scores);
   }
   return checked;
 }

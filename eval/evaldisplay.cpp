@@ -28,7 +28,7 @@ struct DisplayEvaluation {
   DisplayEvaluation& operator=(const DisplayEvaluation&) = delete;
 };
 
-void clear_en_prise() { en_prise_count[WHITE] = en_prise_count[BLACK] = 0; }
+void clear_en_prise() { eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0; }
 
 // The position's total, with the en-prise counts of this call only.
 int16_t total_score(DisplayEvaluation& e) {

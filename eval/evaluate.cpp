@@ -11,17 +11,6 @@
 #include "eval/analysis.h"
 
 int16_t random_range;
-int16_t node_score;
-int16_t eval_side;
-int16_t eval_enemy;
-int16_t enemy_king_square;
-const uint16_t* own_map;
-const uint16_t* enemy_map;
-const int16_t* own_pawns_on_file;
-const int16_t* enemy_pawns_on_file;
-int16_t en_prise_count[2];
-int16_t scored_pieces[64];
-int32_t scored_piece_count;
 
 namespace {
 
@@ -64,8 +53,8 @@ template <Side S>
                                              int enemy, Side side_to_move) {
   constexpr Side E = 1 - S;
   constexpr bool white = S == WHITE;
-  const uint16_t* own_map = attack_map[S];
-  const uint16_t* enemy_map = attack_map[E];
+  const uint16_t* own_map = eval_work.attack_map[S];
+  const uint16_t* enemy_map = eval_work.attack_map[E];
   const int16_t* own_files = pawns_on_file[S];
   const int16_t* enemy_files = pawns_on_file[E];
   const int f = file_at(sq);
@@ -135,8 +124,8 @@ template <Side S>
 [[gnu::always_inline]] inline void pin_or_discovery(const PhaseWeights& pw, int blocker, int t,
                                                     int kind, int& v, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
-  const uint16_t* own_map = attack_map[S];
-  const uint16_t* enemy_map = attack_map[E];
+  const uint16_t* own_map = eval_work.attack_map[S];
+  const uint16_t* enemy_map = eval_work.attack_map[E];
   if (side_at[t] == E && (piece_at[t] > kind || enemy_map[t] == 0)) {
     if (side_at[blocker] == E) {
       v += pw.w_pin;
@@ -239,8 +228,8 @@ template <Side S>
 void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
   constexpr Side E = 1 - S;
   const int w = pw.w_king_safety;
-  const uint16_t* e = attack_map[E];
-  const uint16_t* o = attack_map[S];
+  const uint16_t* e = eval_work.attack_map[E];
+  const uint16_t* o = eval_work.attack_map[S];
   int s = score;
   int threatened = 0;
   // A square on the king's lines or a knight's jump away that an enemy
@@ -248,7 +237,7 @@ void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
   // cover it or the enemy has more than one piece on it, else a small loss.
   // The lines run up to and including their first piece.
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
-  const uint64_t* reach = attack_reach[E];
+  const uint64_t* reach = eval_work.attack_reach[E];
   uint64_t watched = 0;
   if (bishop_total[E] != 0 || queen_total[E] != 0)
     watched |= slider_reach<BISHOP>(king_sq, all) & (reach[BISHOP] | reach[QUEEN]);
@@ -306,8 +295,8 @@ template <Side S>
 template <Side S>
 bool has_escape(int sq, int kind) {
   constexpr Side E = 1 - S;
-  const uint16_t* own_map = attack_map[S];
-  const uint16_t* enemy_map = attack_map[E];
+  const uint16_t* own_map = eval_work.attack_map[S];
+  const uint16_t* enemy_map = eval_work.attack_map[E];
   switch (kind) {
     case BISHOP:
     case ROOK:
@@ -359,8 +348,8 @@ template <Side S, int Kind>
 [[gnu::always_inline]] inline int16_t score_kind(const EvalContext& ctx, const PhaseWeights& pw,
                                                  Square sq, Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
-  const int own = attacker_rank(attack_map[S][sq]);
-  const int enemy = attacker_rank(attack_map[1 - S][sq]);
+  const int own = attacker_rank(eval_work.attack_map[S][sq]);
+  const int enemy = attacker_rank(eval_work.attack_map[1 - S][sq]);
   int v = 0;
   if constexpr (Kind == PAWN) v = pawn_terms<S>(ctx, pw, sq, enemy, side_to_move);
   if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
@@ -413,7 +402,7 @@ template <Side S, int Kind>
     const int16_t v = score_kind<S, Kind>(ctx, pw, static_cast<Square>(sq), side_to_move,
                                           own_en_prise, enemy_en_prise);
     square_score[sq] = v;
-    scored_pieces[scored_piece_count++] = v;
+    eval_work.scored_pieces[eval_work.scored_piece_count++] = v;
     total += v;
   }
   return total;
@@ -430,8 +419,9 @@ int score_side(const EvalContext& ctx, const PhaseWeights& pw, Side side_to_move
   total += score_kind_all<S, ROOK>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
   total += score_kind_all<S, QUEEN>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
   total += score_kind_all<S, KING>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  en_prise_count[S] = static_cast<int16_t>(en_prise_count[S] + own_en_prise);
-  en_prise_count[1 - S] = static_cast<int16_t>(en_prise_count[1 - S] + enemy_en_prise);
+  eval_work.en_prise_count[S] = static_cast<int16_t>(eval_work.en_prise_count[S] + own_en_prise);
+  eval_work.en_prise_count[1 - S] =
+      static_cast<int16_t>(eval_work.en_prise_count[1 - S] + enemy_en_prise);
   return total;
 }
 
@@ -443,29 +433,31 @@ int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, Side s, S
   int own = 0, enemy = 0;
   const int16_t v = s == WHITE ? score_piece<WHITE>(ctx, pw, sq, side_to_move, own, enemy)
                                : score_piece<BLACK>(ctx, pw, sq, side_to_move, own, enemy);
-  en_prise_count[s] = static_cast<int16_t>(en_prise_count[s] + own);
-  en_prise_count[opponent_of[s]] = static_cast<int16_t>(en_prise_count[opponent_of[s]] + enemy);
+  eval_work.en_prise_count[s] = static_cast<int16_t>(eval_work.en_prise_count[s] + own);
+  int16_t& enemy_count = eval_work.en_prise_count[opponent_of[s]];
+  enemy_count = static_cast<int16_t>(enemy_count + enemy);
   return v;
 }
 
 }  // namespace
 
 void set_scoring_context(Side s) {
-  eval_side = s;
-  eval_enemy = opponent_of[s];
-  enemy_king_square = piece_squares[eval_enemy][0];
-  own_map = attack_map[s];
-  enemy_map = attack_map[eval_enemy];
-  own_pawns_on_file = pawns_on_file[s];
-  enemy_pawns_on_file = pawns_on_file[eval_enemy];
+  EvalWork& w = eval_work;
+  w.eval_side = s;
+  w.eval_enemy = opponent_of[s];
+  w.enemy_king_square = piece_squares[w.eval_enemy][0];
+  w.own_map = w.attack_map[s];
+  w.enemy_map = w.attack_map[w.eval_enemy];
+  w.own_pawns_on_file = pawns_on_file[s];
+  w.enemy_pawns_on_file = pawns_on_file[w.eval_enemy];
 }
 
 int16_t piece_score(const EvalContext& ctx, const PhaseWeights& pw, Square sq, Side side_to_move) {
-  return score_piece_of(ctx, pw, eval_side, sq, side_to_move);
+  return score_piece_of(ctx, pw, eval_work.eval_side, sq, side_to_move);
 }
 
 void king_danger(const PhaseWeights& pw, Square king_sq, int16_t& score) {
-  if (eval_side == WHITE)
+  if (eval_work.eval_side == WHITE)
     king_danger_of<WHITE>(pw, king_sq, score);
   else
     king_danger_of<BLACK>(pw, king_sq, score);
@@ -474,14 +466,14 @@ void king_danger(const PhaseWeights& pw, Square king_sq, int16_t& score) {
 void static_score(const EvalContext& ctx, PhaseWeights& pw, Side side, int16_t& out) {
   set_phase_weights(pw);
 
-  scored_piece_count = 0;
+  eval_work.scored_piece_count = 0;
   int total[2];
   total[WHITE] = score_side<WHITE>(ctx, pw, side);
   total[BLACK] = score_side<BLACK>(ctx, pw, side);
   set_scoring_context(BLACK);
   const Side e = opponent_of[side];
-  if (en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
-  if (en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
+  if (eval_work.en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
+  if (eval_work.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
   int score = total[side] + material[side] - total[e] - material[e] + 10;

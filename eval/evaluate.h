@@ -29,27 +29,6 @@ inline constexpr int16_t seventh_rank[2] = {6, 1};
 // of the evaluation's context.
 extern int16_t random_range;
 
-// What follows is written at every evaluation (and attack_map with it): the
-// evaluating search's own state, not the shared context.
-
-// The score of the node being searched: the static evaluation writes it
-// through static_score's result, the bare-king scorer directly.
-extern int16_t node_score;
-
-// Scoring context of piece_score, set by its caller.
-extern int16_t eval_side;
-extern int16_t eval_enemy;
-extern int16_t enemy_king_square;
-extern const uint16_t* own_map;
-extern const uint16_t* enemy_map;
-extern const int16_t* own_pawns_on_file;
-extern const int16_t* enemy_pawns_on_file;
-extern int16_t en_prise_count[2];
-// The scores static_score wrote into square_score, in the order it scored
-// the pieces: White's, then Black's, by kind from pawn to king and by square.
-extern int16_t scored_pieces[64];
-extern int32_t scored_piece_count;
-
 // Sets the scoring context for the pieces of side s.
 void set_scoring_context(Side s);
 // The position's score for `side`, from the context of its root and the

@@ -134,8 +134,8 @@ inline void leave_unvisited_child(SearchThread& t, Side side, int ply, const Mov
                                   const MoveBalance& b, int16_t cheap, bool bare_king) {
   ++t.nodes;
   t.stalemated_at[ply + 1] = 0;
-  node_score = cheap;
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  eval_work.node_score = cheap;
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   t.bare_king_mode = bare_king ? 1 : 0;
   leave_trace_of_move(side, entry, b);
 }
@@ -220,8 +220,8 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   // corrected by what the last move changed.
   const int16_t cheap = static_cast<int16_t>(material[side] - t.ply_positional[ply - 1] -
                                              positional_delta - material[xside]);
-  node_score = cheap;
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  eval_work.node_score = cheap;
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   t.bare_king_mode = is_bare_king_ending(material, pawn_material) ? 1 : 0;
 
   const Square own_king = piece_squares[side][0];
@@ -240,7 +240,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     checked = own_king_attacked(t, xside, ply, own_king);
     if (t.bare_king_mode) bare_king_score(phase_weights, side);
   }
-  score = node_score;
+  score = eval_work.node_score;
 
   // Extensions. A quiescence node standing above beta that nothing extends
   // ends here: what follows sets only what its children read.
@@ -253,7 +253,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     }
   } else if (score >= alpha && (checked || t.seventh_push_at[ply - 1])) {
     depth = 1;
-  } else if (score >= alpha && en_prise_count[side] > 1 && ply == iteration_depth + 1) {
+  } else if (score >= alpha && eval_work.en_prise_count[side] > 1 && ply == iteration_depth + 1) {
     depth = 1;
   } else if (score > beta) {
     return score;
@@ -263,7 +263,8 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   }
 
   t.checked_at[ply] = checked;
-  t.ply_positional[ply] = static_cast<int16_t>(node_score - material[side] + material[xside]);
+  t.ply_positional[ply] =
+      static_cast<int16_t>(eval_work.node_score - material[side] + material[xside]);
   // At the root last_to is -1: no move led here.
   t.check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
 

@@ -163,7 +163,7 @@ void begin_search(Side side, MoveMode mode) {
 
   prepare_evaluation(eval_context, phase_weights);
   // Only this call's pieces should count for the multi-en-prise penalty.
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t root_eval = 0;
   static_score(eval_context, phase_weights, side, root_eval);
   search_thread.ply_positional[0] = static_cast<int16_t>(-root_eval);

@@ -16,7 +16,7 @@ const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
 
 TEST(AttackWords, CountAndKindsOfAttackersOnTheInitialPosition) {
   analyse(START);
-  const uint16_t* w = attack_map[WHITE];
+  const uint16_t* w = eval_work.attack_map[WHITE];
   // Pawns b2 and d2 and the knight b1.
   EXPECT_EQ(w[sqr("c3")], 0x4000 | 0x2800 | 3);
   // King, queen, bishop f1 and knight g1.
@@ -29,7 +29,7 @@ TEST(AttackWords, CountAndKindsOfAttackersOnTheInitialPosition) {
   EXPECT_EQ(w[sqr("a1")], 0);
   EXPECT_EQ(w[sqr("a4")], 0);
   // Black's map mirrors White's.
-  for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(attack_map[BLACK][sq], w[sq ^ 56]) << sq;
+  for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(eval_work.attack_map[BLACK][sq], w[sq ^ 56]) << sq;
 }
 
 TEST(AttackWords, MaskedWordRanksByCheapestClass) {
@@ -50,11 +50,11 @@ TEST(AttackWords, MaskedWordRanksByCheapestClass) {
   // On the board: b3 is reached by the knight d2 and the bishop a2, the
   // minor bit with a count of 2 and nothing above it.
   analyse("4k3/8/8/8/8/8/B2N4/4K3 w - -");
-  EXPECT_EQ(attack_map[WHITE][sqr("b3")], 0x2800 | 0x1800 | 2);
-  EXPECT_EQ(attacker_rank(attack_map[WHITE][sqr("b3")]), 0x0802);
-  EXPECT_EQ(attacker_count(attack_map[WHITE][sqr("b3")]), 2);
-  EXPECT_EQ(attacker_kinds(attack_map[WHITE][sqr("b3")]), 0x38u);
-  EXPECT_EQ(attack_map[WHITE][sqr("e3")], 0);
+  EXPECT_EQ(eval_work.attack_map[WHITE][sqr("b3")], 0x2800 | 0x1800 | 2);
+  EXPECT_EQ(attacker_rank(eval_work.attack_map[WHITE][sqr("b3")]), 0x0802);
+  EXPECT_EQ(attacker_count(eval_work.attack_map[WHITE][sqr("b3")]), 2);
+  EXPECT_EQ(attacker_kinds(eval_work.attack_map[WHITE][sqr("b3")]), 0x38u);
+  EXPECT_EQ(eval_work.attack_map[WHITE][sqr("e3")], 0);
 }
 
 struct PhaseCase {

@@ -11,9 +11,9 @@ namespace {
 
 int bare(const char* fen, Side side) {
   analyse(fen);
-  node_score = 12345;
+  eval_work.node_score = 12345;
   bare_king_score(phase_weights, side);
-  return node_score;
+  return eval_work.node_score;
 }
 
 struct BareCase {
@@ -165,9 +165,9 @@ TEST(BareKingScore, BishopColourIsReadFromTheBishop) {
   const char* fen = "8/8/8/8/8/1K6/3N4/k1B5 w - -";
   const int v = bare(fen, WHITE);
   eval_context.bishop_colour = static_cast<int16_t>(7 - eval_context.bishop_colour);
-  node_score = 12345;
+  eval_work.node_score = 12345;
   bare_king_score(phase_weights, WHITE);
-  EXPECT_EQ(node_score, v);
+  EXPECT_EQ(eval_work.node_score, v);
 }
 
 TEST(BareKingScore, PawnRaces) {

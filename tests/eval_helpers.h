@@ -19,7 +19,9 @@ inline void analyse(const char* fen) {
   prepare_evaluation(eval_context, phase_weights);
 }
 
-inline void clear_en_prise() { en_prise_count[WHITE] = en_prise_count[BLACK] = 0; }
+inline void clear_en_prise() {
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
+}
 
 // piece_score of the piece on a square, with the scoring context of its
 // owner and fresh en-prise counts.

@@ -23,8 +23,8 @@ Totals totals(const char* fen, Side side) {
   analyse(fen);
   Totals t{};
   t.score = total_for(side);
-  EXPECT_LE(en_prise_count[WHITE], 1) << fen;
-  EXPECT_LE(en_prise_count[BLACK], 1) << fen;
+  EXPECT_LE(eval_work.en_prise_count[WHITE], 1) << fen;
+  EXPECT_LE(eval_work.en_prise_count[BLACK], 1) << fen;
   int sum[2] = {0, 0};
   for (int s = 0; s < 2; ++s)
     for (int i = 0; i <= non_king_count[s]; ++i) sum[s] += square_score[piece_squares[s][i]];

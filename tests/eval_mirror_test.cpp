@@ -98,8 +98,8 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   clear_en_prise();
   static_score(eval_context, phase_weights, to_move, s.score_to_move);
   copy_table64(s.square_score, square_score);
-  s.en_prise[WHITE] = en_prise_count[WHITE];
-  s.en_prise[BLACK] = en_prise_count[BLACK];
+  s.en_prise[WHITE] = eval_work.en_prise_count[WHITE];
+  s.en_prise[BLACK] = eval_work.en_prise_count[BLACK];
   s.score_other = static_cast<int16_t>(total_for(opponent_of[to_move]));
   copy_table64(s.pawn_white, eval_context.pawn_table_white);
   copy_table64(s.pawn_black, eval_context.pawn_table_black);
@@ -112,7 +112,7 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   s.bare_king = 0;
   if (material[WHITE] == 1200 || material[BLACK] == 1200) {
     bare_king_score(phase_weights, to_move);
-    s.bare_king = node_score;
+    s.bare_king = eval_work.node_score;
   }
   return s;
 }

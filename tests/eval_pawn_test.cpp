@@ -93,7 +93,7 @@ TEST(PawnStructure, WeakPawnAttackersBeyondTheTableUseItsLastEntry) {
   const char* eight = "7k/8/2n1n3/1n3n2/3P4/1n3n2/2n1n3/K7 w - -";
   const char* seven = "7k/8/2n1n3/1n6/3P4/1n3n2/2n1n3/K7 w - -";
   analyse(eight);
-  ASSERT_EQ(attacker_count(attack_map[BLACK][sqr("d4")]), 8);
+  ASSERT_EQ(attacker_count(eval_work.attack_map[BLACK][sqr("d4")]), 8);
   const int with_eight = pawn_terms_of(eight, "d4");
   const int with_seven = pawn_terms_of(seven, "d4");
   EXPECT_EQ(with_eight, with_seven);

@@ -39,7 +39,7 @@ TEST(Rays, APinnedPieceThatCannotBeHeldCountsForTheEnemy) {
   set_scoring_context(WHITE);
   const int with_b3 =
       piece_score(eval_context, phase_weights, static_cast<Square>(sqr("a4")), WHITE);
-  EXPECT_EQ(en_prise_count[BLACK], 0);
+  EXPECT_EQ(eval_work.en_prise_count[BLACK], 0);
   // With the White pawn on c3 attacking it as well, the pin raises Black's
   // en-prise count; the rook's own score is the same.
   analyse("r1b1kbnr/pppp1pp1/8/7p/R2n2q1/2P5/1PPPPPPP/1NBQKBNR w Kkq -");
@@ -47,8 +47,8 @@ TEST(Rays, APinnedPieceThatCannotBeHeldCountsForTheEnemy) {
   set_scoring_context(WHITE);
   EXPECT_EQ(piece_score(eval_context, phase_weights, static_cast<Square>(sqr("a4")), WHITE),
             with_b3);
-  EXPECT_EQ(en_prise_count[BLACK], 1);
-  EXPECT_EQ(en_prise_count[WHITE], 0);
+  EXPECT_EQ(eval_work.en_prise_count[BLACK], 1);
+  EXPECT_EQ(eval_work.en_prise_count[WHITE], 0);
 }
 
 TEST(Rays, DiscoveryBehindAnOwnPiece) {
@@ -109,7 +109,7 @@ TEST(EnPrise, AttackedPiecesByCheapestAttacker) {
     const int quiet = score_in(c.quiet, c.square);
     const int attacked = score_in(c.attacked, c.square);
     EXPECT_EQ(attacked - quiet, c.change) << c.what;
-    EXPECT_EQ(en_prise_count[WHITE], c.en_prise) << c.what;
+    EXPECT_EQ(eval_work.en_prise_count[WHITE], c.en_prise) << c.what;
   }
 }
 
@@ -121,42 +121,42 @@ TEST(EnPrise, NoEscapeCountsTwice) {
   // Without the c6 pawn the b5 pawn is undefended: taking it is an escape.
   const char* escape = "rnbqkbnr/4pppp/8/1p1p4/1p6/N7/PPPPPPPP/RNBQKB1R w KQkq -";
   const int trapped_score = score_in(trapped, "a3");
-  EXPECT_EQ(en_prise_count[WHITE], 2);
+  EXPECT_EQ(eval_work.en_prise_count[WHITE], 2);
   EXPECT_EQ(score_in(escape, "a3"), trapped_score);
-  EXPECT_EQ(en_prise_count[WHITE], 1);
+  EXPECT_EQ(eval_work.en_prise_count[WHITE], 1);
 }
 
 TEST(EnPrise, AKingInCheckIsEnPriseWithoutLookingForEscapes) {
   analyse("4r1k1/8/8/8/8/8/8/4K3 w - -");
   const int in_check = score_on("e1", WHITE);
-  EXPECT_EQ(en_prise_count[WHITE], 1);
+  EXPECT_EQ(eval_work.en_prise_count[WHITE], 1);
   // The same king with the rook's attack on e1 taken off the map.
-  attack_map[BLACK][sqr("e1")] = 0;
+  eval_work.attack_map[BLACK][sqr("e1")] = 0;
   EXPECT_EQ(in_check - score_on("e1", WHITE), -8);
-  EXPECT_EQ(en_prise_count[WHITE], 0);
+  EXPECT_EQ(eval_work.en_prise_count[WHITE], 0);
 }
 
 TEST(EnPrise, SecondCountCostsTheSideTwelve) {
   // One White knight en prise (with an escape) and nothing else en prise.
   analyse("rnbqkbnr/ppp1pppp/8/3p4/4N3/8/PPPPPPPP/R1BQKBNR w KQkq -");
   const int alone = total_for(WHITE);
-  EXPECT_EQ(en_prise_count[WHITE], 1);
-  EXPECT_EQ(en_prise_count[BLACK], 0);
+  EXPECT_EQ(eval_work.en_prise_count[WHITE], 1);
+  EXPECT_EQ(eval_work.en_prise_count[BLACK], 0);
   // The counts are not cleared by the evaluation: one left over from an
   // earlier call makes this one the second, for either side scored.
   int16_t v = 0;
   clear_en_prise();
-  en_prise_count[WHITE] = 1;
+  eval_work.en_prise_count[WHITE] = 1;
   static_score(eval_context, phase_weights, WHITE, v);
   EXPECT_EQ(v - alone, -12);
   const int black_alone = total_for(BLACK);
   clear_en_prise();
-  en_prise_count[WHITE] = 1;
+  eval_work.en_prise_count[WHITE] = 1;
   static_score(eval_context, phase_weights, BLACK, v);
   EXPECT_EQ(v - black_alone, 12);
   // A leftover count for Black, which has nothing en prise, stays at 1.
   clear_en_prise();
-  en_prise_count[BLACK] = 1;
+  eval_work.en_prise_count[BLACK] = 1;
   static_score(eval_context, phase_weights, WHITE, v);
   EXPECT_EQ(v, alone);
 }

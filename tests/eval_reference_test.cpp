@@ -81,7 +81,7 @@ int manhattan(int a, int b) {
 // The terms of each kind are inlined into the piece scorer, which runs
 // for every piece of every evaluated node.
 [[gnu::always_inline]] inline int pawn_terms(int sq, int enemy, Side side_to_move) {
-  const bool white = eval_side == WHITE;
+  const bool white = eval_work.eval_side == WHITE;
   const int f = file_of[sq];
   const int rr = white ? rank_of[sq] : 7 - rank_of[sq];
   const int forward = white ? 8 : -8;
@@ -95,36 +95,36 @@ int manhattan(int a, int b) {
   if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
     v += pw.w_blocked_centre_pawn;
 
-  const bool left = f > 0 && own_pawns_on_file[f - 1] > 0;
-  const bool right = f < 7 && own_pawns_on_file[f + 1] > 0;
+  const bool left = f > 0 && eval_work.own_pawns_on_file[f - 1] > 0;
+  const bool right = f < 7 && eval_work.own_pawns_on_file[f + 1] > 0;
   if (!left && !right)
     v += isolated_penalty[f];
-  else if (own_pawns_on_file[f] > 1)
+  else if (eval_work.own_pawns_on_file[f] > 1)
     v += pw.w_doubled_pawn;
 
-  const int own_stop = stop >= 0 ? own_map[stop] : 0;
-  if (own_map[sq] < 0x4000 && own_stop < 0x4000) {
+  const int own_stop = stop >= 0 ? eval_work.own_map[stop] : 0;
+  if (eval_work.own_map[sq] < 0x4000 && own_stop < 0x4000) {
     v += weak_pawn_penalty[clamp_index(enemy & 0xFF, 7)];
-    if (enemy_pawns_on_file[f] == 0) v += pw.w_weak_pawn_open_file;
+    if (eval_work.enemy_pawns_on_file[f] == 0) v += pw.w_weak_pawn_open_file;
     if (stop_occupied) v += pw.w_weak_pawn_blocked;
   }
 
-  if (enemy_pawns_on_file[f] != 0) return v;
+  if (eval_work.enemy_pawns_on_file[f] != 0) return v;
 
-  const bool pawn_to_move = side_to_move == eval_side;
+  const bool pawn_to_move = side_to_move == eval_work.eval_side;
   const int q = pawn_to_move ? rr : rr - 1;
-  const int defender = piece_squares[opponent_of[eval_side]][0];
+  const int defender = piece_squares[opponent_of[eval_work.eval_side]][0];
   const int defender_rr = white ? rank_of[defender] : 7 - rank_of[defender];
   const bool in_square = defender_rr >= q && square_distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
   if (stop >= 0)
     for (int t = stop; t >= 0 && t < 64; t += forward) {
-      const uint16_t word = enemy_map[t];
+      const uint16_t word = eval_work.enemy_map[t];
       if (word >= 0x4000) return v + passer_shadowed[rr] * pw.game_phase / 10;
       if (word > 0 || side_at[t] != NEUTRAL) contested = true;
     }
   if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
-  if (pw.piece_material[eval_enemy] > 0) return v + passer_free[rr] * pw.game_phase / 10;
+  if (pw.piece_material[eval_work.eval_enemy] > 0) return v + passer_free[rr] * pw.game_phase / 10;
   return v + passer_unstoppable[rr];
 }
 
@@ -132,7 +132,7 @@ int manhattan(int a, int b) {
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
 [[gnu::always_inline]] inline int ray_terms(int sq, int kind, int v) {
-  const int16_t* zone = ctx.king_zone_bonus[eval_side];
+  const int16_t* zone = ctx.king_zone_bonus[eval_work.eval_side];
   const int first = kind == BISHOP ? 4 : 0;
   int m = 0;
   for (int d = first; d < first + 4; ++d) {
@@ -150,11 +150,11 @@ int manhattan(int a, int b) {
         blocker = t;
         continue;
       }
-      if (side_at[t] == eval_enemy && (piece_at[t] > kind || enemy_map[t] == 0)) {
-        if (side_at[blocker] == eval_enemy) {
+      if (side_at[t] == eval_work.eval_enemy && (piece_at[t] > kind || eval_work.enemy_map[t] == 0)) {
+        if (side_at[blocker] == eval_work.eval_enemy) {
           v += pw.w_pin;
-          if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
-            ++en_prise_count[eval_enemy];
+          if (eval_work.enemy_map[blocker] == 0 || eval_work.own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
+            ++eval_work.en_prise_count[eval_work.eval_enemy];
         } else {
           v += pw.w_discovery;
         }
@@ -168,32 +168,32 @@ int manhattan(int a, int b) {
 [[gnu::always_inline]] inline int rook_terms(int sq) {
   const int f = file_of[sq], r = rank_of[sq];
   int v = ray_terms(sq, ROOK, pw.w_rook_base);
-  if (own_pawns_on_file[f] == 0) v += pw.w_rook_half_open;
-  if (enemy_pawns_on_file[f] == 0) v += pw.w_rook_no_enemy_pawn;
-  if (r == seventh_rank[eval_side] && pawn_material[eval_enemy] > 100) v += 10;
-  if (pw.game_phase > 2) v += 14 - manhattan(sq, enemy_king_square);
+  if (eval_work.own_pawns_on_file[f] == 0) v += pw.w_rook_half_open;
+  if (eval_work.enemy_pawns_on_file[f] == 0) v += pw.w_rook_no_enemy_pawn;
+  if (r == seventh_rank[eval_work.eval_side] && pawn_material[eval_work.eval_enemy] > 100) v += 10;
+  if (pw.game_phase > 2) v += 14 - manhattan(sq, eval_work.enemy_king_square);
   return v;
 }
 
 int queen_terms(int sq) {
   int v = 0;
-  if (pw.game_phase > 2) v = 14 - manhattan(sq, enemy_king_square);
-  if (square_distance(sq, enemy_king_square) < 3) v += 12;
+  if (pw.game_phase > 2) v = 14 - manhattan(sq, eval_work.enemy_king_square);
+  if (square_distance(sq, eval_work.enemy_king_square) < 3) v += 12;
   return v;
 }
 
 [[gnu::always_inline]] inline int king_terms(int sq) {
-  int16_t v = ctx.king_table[eval_side][sq];
-  if (pw.w_king_safety > 0 && (ctx.minors_developed[eval_enemy] != 0 || pw.game_phase > 0))
+  int16_t v = ctx.king_table[eval_work.eval_side][sq];
+  if (pw.w_king_safety > 0 && (ctx.minors_developed[eval_work.eval_enemy] != 0 || pw.game_phase > 0))
     king_danger(sq, v);
-  if (castled[eval_side] != 0)
+  if (castled[eval_work.eval_side] != 0)
     v = static_cast<int16_t>(v + pw.w_castled);
-  else if (king_moves[eval_side] != 0)
+  else if (king_moves[eval_work.eval_side] != 0)
     v = static_cast<int16_t>(v + pw.w_king_moved);
   for (int x : king_files[file_of[sq]]) {
     if (x < 0) break;
-    if (own_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
-    if (enemy_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
+    if (eval_work.own_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
+    if (eval_work.enemy_pawns_on_file[x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
   }
   return v;
 }
@@ -211,8 +211,8 @@ bool has_escape(int sq, int kind) {
         const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i) {
           const int t = line.sq[i];
-          if (side_at[t] == eval_side) break;
-          if (enemy_map[t] == 0) return true;
+          if (side_at[t] == eval_work.eval_side) break;
+          if (eval_work.enemy_map[t] == 0) return true;
           if (piece_at[t] >= kind) return true;
           if (side_at[t] != NEUTRAL) break;
         }
@@ -223,21 +223,21 @@ bool has_escape(int sq, int kind) {
       const SquareRun& jumps = move_tables.knight[sq];
       for (int i = 0; i < jumps.count; ++i) {
         const int t = jumps.sq[i];
-        if (side_at[t] == eval_side) continue;
-        if (enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
+        if (side_at[t] == eval_work.eval_side) continue;
+        if (eval_work.enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
       }
       return false;
     }
     case PAWN: {
-      const bool white = eval_side == WHITE;
+      const bool white = eval_work.eval_side == WHITE;
       const int r = rank_of[sq];
       if (white ? r < 7 : r > 0) {
         const int stop = white ? sq + 8 : sq - 8;
-        if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
+        if (side_at[stop] == NEUTRAL && eval_work.own_map[stop] >= eval_work.enemy_map[stop]) return true;
       }
-      const SquareRun& captures = move_tables.pawn_capture[eval_side][sq];
+      const SquareRun& captures = move_tables.pawn_capture[eval_work.eval_side][sq];
       for (int i = 0; i < captures.count; ++i)
-        if (side_at[captures.sq[i]] == eval_enemy) return true;
+        if (side_at[captures.sq[i]] == eval_work.eval_enemy) return true;
       return false;
     }
     default:
@@ -250,13 +250,13 @@ bool has_escape(int sq, int kind) {
 [[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move) {
   const int kind = piece_at[sq];
   // Masked, the words rank the attackers by their cheapest class.
-  const int own = own_map[sq] & 0x4FFF;
-  const int enemy = enemy_map[sq] & 0x4FFF;
+  const int own = eval_work.own_map[sq] & 0x4FFF;
+  const int enemy = eval_work.enemy_map[sq] & 0x4FFF;
   int v = 0;
   switch (kind) {
     case PAWN: v = pawn_terms(sq, enemy, side_to_move); break;
-    case KNIGHT: v = ctx.knight_table[eval_side][sq]; break;
-    case BISHOP: v = ray_terms(sq, BISHOP, ctx.bishop_table[eval_side][sq]); break;
+    case KNIGHT: v = ctx.knight_table[eval_work.eval_side][sq]; break;
+    case BISHOP: v = ray_terms(sq, BISHOP, ctx.bishop_table[eval_work.eval_side][sq]); break;
     case ROOK: v = rook_terms(sq); break;
     case QUEEN: v = queen_terms(sq); break;
     case KING: v = king_terms(sq); break;
@@ -267,8 +267,8 @@ bool has_escape(int sq, int kind) {
   const int own_class = attack_bits[kind] & 0x4FFF;
   if (own == 0 || enemy > own_class + 1) {
     v += pw.w_en_prise;
-    ++en_prise_count[eval_side];
-    if (kind != KING && !has_escape(sq, kind)) ++en_prise_count[eval_side];
+    ++eval_work.en_prise_count[eval_work.eval_side];
+    if (kind != KING && !has_escape(sq, kind)) ++eval_work.en_prise_count[eval_work.eval_side];
     return static_cast<int16_t>(v);
   }
   if (kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
@@ -279,28 +279,28 @@ bool has_escape(int sq, int kind) {
 }  // namespace
 
 void set_scoring_context(Side s) {
-  eval_side = s;
-  eval_enemy = opponent_of[s];
-  enemy_king_square = piece_squares[eval_enemy][0];
-  own_map = attack_map[s];
-  enemy_map = attack_map[eval_enemy];
-  own_pawns_on_file = pawns_on_file[s];
-  enemy_pawns_on_file = pawns_on_file[eval_enemy];
+  eval_work.eval_side = s;
+  eval_work.eval_enemy = opponent_of[s];
+  eval_work.enemy_king_square = piece_squares[eval_work.eval_enemy][0];
+  eval_work.own_map = eval_work.attack_map[s];
+  eval_work.enemy_map = eval_work.attack_map[eval_work.eval_enemy];
+  eval_work.own_pawns_on_file = pawns_on_file[s];
+  eval_work.enemy_pawns_on_file = pawns_on_file[eval_work.eval_enemy];
 }
 
 int16_t piece_score(Square sq, Side side_to_move) { return score_piece(sq, side_to_move); }
 
 void king_danger(Square king_sq, int16_t& score) {
   const int w = pw.w_king_safety;
-  const uint16_t* e = enemy_map;
-  const uint16_t* o = own_map;
+  const uint16_t* e = eval_work.enemy_map;
+  const uint16_t* o = eval_work.own_map;
   int s = score;
   int threatened = 0;
   // A square on the king's lines or a knight's jump away that an enemy
   // slider or knight reaches: threatening when the king's side does not
   // cover it or the enemy has more than one piece on it, else a small loss.
   auto weigh = [&](int t, uint16_t bits) {
-    if ((e[t] & bits) == 0 || side_at[t] == eval_enemy) return;
+    if ((e[t] & bits) == 0 || side_at[t] == eval_work.eval_enemy) return;
     if (o[t] == 0 || (e[t] & 0xFF) > 1)
       ++threatened;
     else
@@ -316,9 +316,11 @@ void king_danger(Square king_sq, int16_t& score) {
       }
     }
   };
-  if (bishop_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(4, 7, 0x1000 | 0x0200);
-  if (rook_total[eval_enemy] != 0 || queen_total[eval_enemy] != 0) lines(0, 3, 0x0400 | 0x0200);
-  if (knight_total[eval_enemy] != 0) {
+  if (bishop_total[eval_work.eval_enemy] != 0 || queen_total[eval_work.eval_enemy] != 0)
+    lines(4, 7, 0x1000 | 0x0200);
+  if (rook_total[eval_work.eval_enemy] != 0 || queen_total[eval_work.eval_enemy] != 0)
+    lines(0, 3, 0x0400 | 0x0200);
+  if (knight_total[eval_work.eval_enemy] != 0) {
     const SquareRun& jumps = move_tables.knight[king_sq];
     for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
   }
@@ -354,8 +356,8 @@ void static_score(Side side, int16_t& out) {
     }
   }
   const Side e = opponent_of[side];
-  if (en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
-  if (en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
+  if (eval_work.en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
+  if (eval_work.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
   int score = total[side] + material[side] - total[e] - material[e] + 10;
@@ -394,10 +396,10 @@ template <typename Scorer>
 EvalResult evaluate_with(Side side, Scorer scorer) {
   EvalResult r{};
   for (int16_t& s : square_score) s = -32000;
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   scorer(side, r.score);
-  r.en_prise[WHITE] = en_prise_count[WHITE];
-  r.en_prise[BLACK] = en_prise_count[BLACK];
+  r.en_prise[WHITE] = eval_work.en_prise_count[WHITE];
+  r.en_prise[BLACK] = eval_work.en_prise_count[BLACK];
   for (int i = 0; i < 64; ++i) r.squares[i] = square_score[i];
   return r;
 }
@@ -407,8 +409,9 @@ int compare_here() {
   uint16_t expected[64];
   for (Side s = WHITE; s <= BLACK; ++s) {
     reference_attacks(s, expected);
-    compute_attacks(s, attack_map[s]);
-    for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(attack_map[s][sq], expected[sq]) << s << " " << square_name(sq);
+    compute_attacks(s, eval_work.attack_map[s]);
+    for (int sq = 0; sq < 64; ++sq)
+      EXPECT_EQ(eval_work.attack_map[s][sq], expected[sq]) << s << " " << square_name(sq);
   }
   for (Side side = WHITE; side <= BLACK; ++side) {
     const EvalResult fast = evaluate_with(
@@ -422,14 +425,15 @@ int compare_here() {
     for (int i = 0; i <= non_king_count[side]; ++i) {
       const Square sq = piece_squares[side][i];
       set_scoring_context(side);
-      en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+      eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
       const int16_t one = piece_score(eval_context, phase_weights, sq, side);
-      const int16_t one_white = en_prise_count[WHITE], one_black = en_prise_count[BLACK];
+      const int16_t one_white = eval_work.en_prise_count[WHITE];
+      const int16_t one_black = eval_work.en_prise_count[BLACK];
       reference::set_scoring_context(side);
-      en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+      eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
       EXPECT_EQ(one, reference::piece_score(sq, side)) << square_name(sq);
-      EXPECT_EQ(one_white, en_prise_count[WHITE]) << square_name(sq);
-      EXPECT_EQ(one_black, en_prise_count[BLACK]) << square_name(sq);
+      EXPECT_EQ(one_white, eval_work.en_prise_count[WHITE]) << square_name(sq);
+      EXPECT_EQ(one_black, eval_work.en_prise_count[BLACK]) << square_name(sq);
     }
   }
   return 1;

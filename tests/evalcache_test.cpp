@@ -24,25 +24,26 @@ struct Evaluation {
 };
 
 Evaluation taken(bool checked) {
-  Evaluation e{node_score, checked, {en_prise_count[WHITE], en_prise_count[BLACK]}, {}};
+  const int16_t* en_prise = eval_work.en_prise_count;
+  Evaluation e{eval_work.node_score, checked, {en_prise[WHITE], en_prise[BLACK]}, {}};
   for (int sq = 0; sq < 64; ++sq) e.squares[sq] = side_at[sq] == NEUTRAL ? 0 : square_score[sq];
   return e;
 }
 
 // Both maps and static_score, as a node evaluates without the cache.
 Evaluation evaluated(Side side) {
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
-  compute_attacks(WHITE, attack_map[WHITE]);
-  compute_attacks(BLACK, attack_map[BLACK]);
-  const bool checked = attack_map[opponent_of[side]][piece_squares[side][0]] > 0;
-  static_score(eval_context, phase_weights, side, node_score);
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
+  compute_attacks(WHITE, eval_work.attack_map[WHITE]);
+  compute_attacks(BLACK, eval_work.attack_map[BLACK]);
+  const bool checked = eval_work.attack_map[opponent_of[side]][piece_squares[side][0]] > 0;
+  static_score(eval_context, phase_weights, side, eval_work.node_score);
   return taken(checked);
 }
 
 // evaluate_fully after what the last evaluation left is spoilt.
 Evaluation evaluated_fully(Side side) {
-  node_score = -12345;
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  eval_work.node_score = -12345;
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   for (int16_t& s : square_score) s = 4321;
   const bool checked = evaluate_fully(eval_context, phase_weights, side);
   return taken(checked);
@@ -62,10 +63,10 @@ void expect_same(const Evaluation& got, const Evaluation& want) {
 int compare_here(Side side) {
   const Evaluation want = evaluated(side);
   expect_same(evaluated_fully(side), want);
-  for (auto& map : attack_map) map[0] = map[63] = 0x7777;
+  for (auto& map : eval_work.attack_map) map[0] = map[63] = 0x7777;
   expect_same(evaluated_fully(side), want);
-  EXPECT_EQ(attack_map[WHITE][0], 0x7777);
-  EXPECT_EQ(attack_map[BLACK][63], 0x7777);
+  EXPECT_EQ(eval_work.attack_map[WHITE][0], 0x7777);
+  EXPECT_EQ(eval_work.attack_map[BLACK][63], 0x7777);
   return 1;
 }
 
@@ -140,10 +141,10 @@ TEST(EvalCache, ANewSearchForgetsTheLastOnesEntries) {
   load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
   prepare_evaluation(eval_context, phase_weights);
   evaluated_fully(BLACK);
-  for (auto& map : attack_map) map[0] = 0x7777;
+  for (auto& map : eval_work.attack_map) map[0] = 0x7777;
   prepare_evaluation(eval_context, phase_weights);
   evaluated_fully(BLACK);
-  EXPECT_NE(attack_map[WHITE][0], 0x7777);
+  EXPECT_NE(eval_work.attack_map[WHITE][0], 0x7777);
 }
 
 // A randomised score is not the position's own, and without hashing the
@@ -161,10 +162,10 @@ TEST(EvalCache, NothingIsKeptWhileTheEvaluationIsRandomisedOrHashingIsOff) {
     prepare_evaluation(eval_context, phase_weights);
     *s.value = s.during;
     evaluated_fully(BLACK);
-    for (auto& map : attack_map) map[0] = 0x7777;
+    for (auto& map : eval_work.attack_map) map[0] = 0x7777;
     evaluated_fully(BLACK);
     *s.value = s.after;
-    EXPECT_NE(attack_map[WHITE][0], 0x7777);
+    EXPECT_NE(eval_work.attack_map[WHITE][0], 0x7777);
   }
 }
 

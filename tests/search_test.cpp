@@ -79,7 +79,7 @@ void prepare_root(Side side, int16_t depth) {
   stop_search = 0;
   iteration_depth = depth;
   prepare_evaluation(eval_context, phase_weights);
-  en_prise_count[WHITE] = en_prise_count[BLACK] = 0;
+  eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t v = 0;
   static_score(eval_context, phase_weights, side, v);
   search_thread.ply_positional[0] = static_cast<int16_t>(-v);
