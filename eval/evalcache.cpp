@@ -93,7 +93,7 @@ bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side) {
   compute_attacks(side, eval_work.attack_map[side]);
   compute_attacks(xside, eval_work.attack_map[xside]);
   const bool checked = eval_work.attack_map[xside][piece_squares[side][0]] > 0;
-  static_score(ctx, weights, side, eval_work.node_score);
+  static_score(ctx, weights, eval_work, side, eval_work.node_score);
   // A side holds at most sixteen pieces: the test only keeps a board
   // outside the rules from writing past the entry.
   if (cacheable && eval_work.scored_piece_count <= 32) {

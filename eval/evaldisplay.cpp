@@ -34,7 +34,7 @@ void clear_en_prise() { eval_work.en_prise_count[WHITE] = eval_work.en_prise_cou
 int16_t total_score(DisplayEvaluation& e) {
   clear_en_prise();
   int16_t v = 0;
-  static_score(e.ctx, e.weights, player_side, v);
+  static_score(e.ctx, e.weights, eval_work, player_side, v);
   return v;
 }
 
@@ -46,8 +46,8 @@ void square_values(const EvalContext& game, int16_t values[64], int16_t& total) 
   for (int sq = 0; sq < 64; ++sq) {
     values[sq] = 0;
     if (side_at[sq] == NEUTRAL) continue;
-    set_scoring_context(side_at[sq]);
-    values[sq] = piece_score(e.ctx, e.weights, static_cast<Square>(sq), player_side);
+    set_scoring_context(eval_work, side_at[sq]);
+    values[sq] = piece_score(e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
   }
   total = total_score(e);
 }
@@ -61,8 +61,8 @@ void piece_values(const EvalContext& game, Side side, PieceKind kind, int16_t va
     const int16_t old_side = side_at[sq];
     piece_at[sq] = kind;
     side_at[sq] = side;
-    set_scoring_context(side);
-    values[sq] = piece_score(e.ctx, e.weights, static_cast<Square>(sq), player_side);
+    set_scoring_context(eval_work, side);
+    values[sq] = piece_score(e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
     piece_at[sq] = old_kind;
     side_at[sq] = old_side;
   }

@@ -49,12 +49,12 @@ void pad_pawn_files(Side s) {
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int pawn_terms(const EvalContext& ctx, const PhaseWeights& pw, int sq,
-                                             int enemy, Side side_to_move) {
+[[gnu::always_inline]] inline int pawn_terms(const EvalContext& ctx, const PhaseWeights& pw,
+                                             EvalWork& w, int sq, int enemy, Side side_to_move) {
   constexpr Side E = 1 - S;
   constexpr bool white = S == WHITE;
-  const uint16_t* own_map = eval_work.attack_map[S];
-  const uint16_t* enemy_map = eval_work.attack_map[E];
+  const uint16_t* own_map = w.attack_map[S];
+  const uint16_t* enemy_map = w.attack_map[E];
   const int16_t* own_files = pawns_on_file[S];
   const int16_t* enemy_files = pawns_on_file[E];
   const int f = file_at(sq);
@@ -121,11 +121,12 @@ template <bool Zone>
 // The first piece met on a line, `blocker`, and the next one behind it, t:
 // a pin of an enemy piece, or an own piece that can uncover an attack.
 template <Side S>
-[[gnu::always_inline]] inline void pin_or_discovery(const PhaseWeights& pw, int blocker, int t,
-                                                    int kind, int& v, int& enemy_en_prise) {
+[[gnu::always_inline]] inline void pin_or_discovery(const PhaseWeights& pw, EvalWork& w,
+                                                    int blocker, int t, int kind, int& v,
+                                                    int& enemy_en_prise) {
   constexpr Side E = 1 - S;
-  const uint16_t* own_map = eval_work.attack_map[S];
-  const uint16_t* enemy_map = eval_work.attack_map[E];
+  const uint16_t* own_map = w.attack_map[S];
+  const uint16_t* enemy_map = w.attack_map[E];
   if (side_at[t] == E && (piece_at[t] > kind || enemy_map[t] == 0)) {
     if (side_at[blocker] == E) {
       v += pw.w_pin;
@@ -142,8 +143,8 @@ template <Side S>
 // that can uncover an attack).
 template <Side S, bool Zone>
 [[gnu::always_inline]] inline void ray_line(const EvalContext& ctx, const PhaseWeights& pw,
-                                            const SquareRun& line, int kind, int& v, int& m,
-                                            int& enemy_en_prise) {
+                                            EvalWork& w, const SquareRun& line, int kind, int& v,
+                                            int& m, int& enemy_en_prise) {
   const int16_t* zone = ctx.king_zone_bonus[S];
   const int b = walk_to_piece<Zone>(line, 0, zone, v);
   m += b;
@@ -153,7 +154,7 @@ template <Side S, bool Zone>
   const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
   m += c - b - 1;
   if (c == line.count) return;
-  pin_or_discovery<S>(pw, blocker, line.sq[c], kind, v, enemy_en_prise);
+  pin_or_discovery<S>(pw, w, blocker, line.sq[c], kind, v, enemy_en_prise);
 }
 
 // The first piece along line D from `from`, or -1 when the line is empty
@@ -169,45 +170,45 @@ template <int D>
 // ray_line for a line that passes no square of the king zone, from the bit
 // masks.
 template <Side S, int D>
-[[gnu::always_inline]] inline void unzoned_ray_line(const PhaseWeights& pw, int sq, int kind,
-                                                    int& v, int& m, int& enemy_en_prise) {
+[[gnu::always_inline]] inline void unzoned_ray_line(const PhaseWeights& pw, EvalWork& w, int sq,
+                                                    int kind, int& v, int& m, int& enemy_en_prise) {
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
   const int blocker = next_piece<D>(sq, all, m);
   if (blocker < 0 || piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
   const int t = next_piece<D>(blocker, all, m);
-  if (t >= 0) pin_or_discovery<S>(pw, blocker, t, kind, v, enemy_en_prise);
+  if (t >= 0) pin_or_discovery<S>(pw, w, blocker, t, kind, v, enemy_en_prise);
 }
 
 template <Side S, int Kind, int D>
 [[gnu::always_inline]] inline void ray_direction(const EvalContext& ctx, const PhaseWeights& pw,
-                                                 int sq, int zoned, int& v, int& m,
+                                                 EvalWork& w, int sq, int zoned, int& v, int& m,
                                                  int& enemy_en_prise) {
   // Most lines pass no square of the zone: they skip its reads.
   if ((zoned >> D) & 1)
-    ray_line<S, true>(ctx, pw, move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
+    ray_line<S, true>(ctx, pw, w, move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
   else
-    unzoned_ray_line<S, D>(pw, sq, Kind, v, m, enemy_en_prise);
+    unzoned_ray_line<S, D>(pw, w, sq, Kind, v, m, enemy_en_prise);
 }
 
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int ray_terms(const EvalContext& ctx, const PhaseWeights& pw, int sq,
-                                            int v, int& enemy_en_prise) {
+[[gnu::always_inline]] inline int ray_terms(const EvalContext& ctx, const PhaseWeights& pw,
+                                            EvalWork& w, int sq, int v, int& enemy_en_prise) {
   constexpr int first = Kind == BISHOP ? 4 : 0;
   const int zoned = ctx.zone_rays[S][sq];
   int m = 0;
-  ray_direction<S, Kind, first>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 1>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 2>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 3>(ctx, pw, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 1>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 2>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 3>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
   return v + (Kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int rook_terms(const EvalContext& ctx, const PhaseWeights& pw, int sq,
-                                             int& enemy_en_prise) {
+[[gnu::always_inline]] inline int rook_terms(const EvalContext& ctx, const PhaseWeights& pw,
+                                             EvalWork& w, int sq, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const int f = file_at(sq), r = rank_at(sq);
-  int v = ray_terms<S, ROOK>(ctx, pw, sq, pw.w_rook_base, enemy_en_prise);
+  int v = ray_terms<S, ROOK>(ctx, pw, w, sq, pw.w_rook_base, enemy_en_prise);
   if (pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
   if (pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
   if (r == seventh_rank[S] && pawn_material[E] > 100) v += 10;
@@ -225,11 +226,11 @@ int queen_terms(const PhaseWeights& pw, int sq) {
 }
 
 template <Side S>
-void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
+void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq, int16_t& score) {
   constexpr Side E = 1 - S;
   const int w = pw.w_king_safety;
-  const uint16_t* e = eval_work.attack_map[E];
-  const uint16_t* o = eval_work.attack_map[S];
+  const uint16_t* e = work.attack_map[E];
+  const uint16_t* o = work.attack_map[S];
   int s = score;
   int threatened = 0;
   // A square on the king's lines or a knight's jump away that an enemy
@@ -237,7 +238,7 @@ void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
   // cover it or the enemy has more than one piece on it, else a small loss.
   // The lines run up to and including their first piece.
   const uint64_t all = occupied[WHITE] | occupied[BLACK];
-  const uint64_t* reach = eval_work.attack_reach[E];
+  const uint64_t* reach = work.attack_reach[E];
   uint64_t watched = 0;
   if (bishop_total[E] != 0 || queen_total[E] != 0)
     watched |= slider_reach<BISHOP>(king_sq, all) & (reach[BISHOP] | reach[QUEEN]);
@@ -273,11 +274,11 @@ void king_danger_of(const PhaseWeights& pw, Square king_sq, int16_t& score) {
 
 template <Side S>
 [[gnu::always_inline]] inline int king_terms(const EvalContext& ctx, const PhaseWeights& pw,
-                                             int sq) {
+                                             EvalWork& w, int sq) {
   constexpr Side E = 1 - S;
   int16_t v = ctx.king_table[S][sq];
   if (pw.w_king_safety > 0 && (ctx.minors_developed[E] != 0 || pw.game_phase > 0))
-    king_danger_of<S>(pw, static_cast<Square>(sq), v);
+    king_danger_of<S>(pw, w, static_cast<Square>(sq), v);
   if (castled[S] != 0)
     v = static_cast<int16_t>(v + pw.w_castled);
   else if (king_moves[S] != 0)
@@ -293,10 +294,10 @@ template <Side S>
 // Whether an attacked piece has somewhere to go: a square the enemy does
 // not attack, or a capture of something at least as valuable.
 template <Side S>
-bool has_escape(int sq, int kind) {
+bool has_escape(const EvalWork& w, int sq, int kind) {
   constexpr Side E = 1 - S;
-  const uint16_t* own_map = eval_work.attack_map[S];
-  const uint16_t* enemy_map = eval_work.attack_map[E];
+  const uint16_t* own_map = w.attack_map[S];
+  const uint16_t* enemy_map = w.attack_map[E];
   switch (kind) {
     case BISHOP:
     case ROOK:
@@ -346,25 +347,25 @@ bool has_escape(int sq, int kind) {
 // side into own_en_prise and enemy_en_prise.
 template <Side S, int Kind>
 [[gnu::always_inline]] inline int16_t score_kind(const EvalContext& ctx, const PhaseWeights& pw,
-                                                 Square sq, Side side_to_move, int& own_en_prise,
-                                                 int& enemy_en_prise) {
-  const int own = attacker_rank(eval_work.attack_map[S][sq]);
-  const int enemy = attacker_rank(eval_work.attack_map[1 - S][sq]);
+                                                 EvalWork& w, Square sq, Side side_to_move,
+                                                 int& own_en_prise, int& enemy_en_prise) {
+  const int own = attacker_rank(w.attack_map[S][sq]);
+  const int enemy = attacker_rank(w.attack_map[1 - S][sq]);
   int v = 0;
-  if constexpr (Kind == PAWN) v = pawn_terms<S>(ctx, pw, sq, enemy, side_to_move);
+  if constexpr (Kind == PAWN) v = pawn_terms<S>(ctx, pw, w, sq, enemy, side_to_move);
   if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
   if constexpr (Kind == BISHOP)
-    v = ray_terms<S, BISHOP>(ctx, pw, sq, ctx.bishop_table[S][sq], enemy_en_prise);
-  if constexpr (Kind == ROOK) v = rook_terms<S>(ctx, pw, sq, enemy_en_prise);
+    v = ray_terms<S, BISHOP>(ctx, pw, w, sq, ctx.bishop_table[S][sq], enemy_en_prise);
+  if constexpr (Kind == ROOK) v = rook_terms<S>(ctx, pw, w, sq, enemy_en_prise);
   if constexpr (Kind == QUEEN) v = queen_terms<S>(pw, sq);
-  if constexpr (Kind == KING) v = king_terms<S>(ctx, pw, sq);
+  if constexpr (Kind == KING) v = king_terms<S>(ctx, pw, w, sq);
 
   if (enemy == 0) return static_cast<int16_t>(v);
   constexpr int own_class = attacker_rank(attack_bits[Kind]);
   if (own == 0 || enemy > own_class + 1) {
     v += pw.w_en_prise;
     ++own_en_prise;
-    if (Kind != KING && !has_escape<S>(sq, Kind)) ++own_en_prise;
+    if (Kind != KING && !has_escape<S>(w, sq, Kind)) ++own_en_prise;
     return static_cast<int16_t>(v);
   }
   if (Kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
@@ -373,20 +374,23 @@ template <Side S, int Kind>
 }
 
 template <Side S>
-int16_t score_piece(const EvalContext& ctx, const PhaseWeights& pw, Square sq, Side side_to_move,
-                    int& own_en_prise, int& enemy_en_prise) {
+int16_t score_piece(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
+                    Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
   switch (piece_at[sq]) {
-    case PAWN: return score_kind<S, PAWN>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case PAWN:
+      return score_kind<S, PAWN>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case KNIGHT:
-      return score_kind<S, KNIGHT>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KNIGHT>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case BISHOP:
-      return score_kind<S, BISHOP>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
-    case ROOK: return score_kind<S, ROOK>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, BISHOP>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case ROOK:
+      return score_kind<S, ROOK>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case QUEEN:
-      return score_kind<S, QUEEN>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
-    case KING: return score_kind<S, KING>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, QUEEN>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+    case KING:
+      return score_kind<S, KING>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     default:
-      return score_kind<S, NO_PIECE>(ctx, pw, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, NO_PIECE>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
   }
 }
 
@@ -394,15 +398,15 @@ int16_t score_piece(const EvalContext& ctx, const PhaseWeights& pw, Square sq, S
 // returns their sum.
 template <Side S, int Kind>
 [[gnu::always_inline]] inline int score_kind_all(const EvalContext& ctx, const PhaseWeights& pw,
-                                                 Side side_to_move, int& own_en_prise,
+                                                 EvalWork& w, Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
   int total = 0;
   for (uint64_t squares = kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
     const int sq = std::countr_zero(squares);
-    const int16_t v = score_kind<S, Kind>(ctx, pw, static_cast<Square>(sq), side_to_move,
+    const int16_t v = score_kind<S, Kind>(ctx, pw, w, static_cast<Square>(sq), side_to_move,
                                           own_en_prise, enemy_en_prise);
     square_score[sq] = v;
-    eval_work.scored_pieces[eval_work.scored_piece_count++] = v;
+    w.scored_pieces[w.scored_piece_count++] = v;
     total += v;
   }
   return total;
@@ -410,39 +414,38 @@ template <Side S, int Kind>
 
 // The scores of all pieces of side S into square_score; returns their sum.
 template <Side S>
-int score_side(const EvalContext& ctx, const PhaseWeights& pw, Side side_to_move) {
+int score_side(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side side_to_move) {
   pad_pawn_files(S);
   int own_en_prise = 0, enemy_en_prise = 0;
-  int total = score_kind_all<S, PAWN>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KNIGHT>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, BISHOP>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, ROOK>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, QUEEN>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KING>(ctx, pw, side_to_move, own_en_prise, enemy_en_prise);
-  eval_work.en_prise_count[S] = static_cast<int16_t>(eval_work.en_prise_count[S] + own_en_prise);
-  eval_work.en_prise_count[1 - S] =
-      static_cast<int16_t>(eval_work.en_prise_count[1 - S] + enemy_en_prise);
+  int total = score_kind_all<S, PAWN>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KNIGHT>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, BISHOP>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, ROOK>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, QUEEN>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KING>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  w.en_prise_count[S] = static_cast<int16_t>(w.en_prise_count[S] + own_en_prise);
+  w.en_prise_count[1 - S] =
+      static_cast<int16_t>(w.en_prise_count[1 - S] + enemy_en_prise);
   return total;
 }
 
 // The scorers of side s, for the entry points that read the scoring
 // context.
-int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, Side s, Square sq,
-                       Side side_to_move) {
+int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side s,
+                       Square sq, Side side_to_move) {
   pad_pawn_files(s);
   int own = 0, enemy = 0;
-  const int16_t v = s == WHITE ? score_piece<WHITE>(ctx, pw, sq, side_to_move, own, enemy)
-                               : score_piece<BLACK>(ctx, pw, sq, side_to_move, own, enemy);
-  eval_work.en_prise_count[s] = static_cast<int16_t>(eval_work.en_prise_count[s] + own);
-  int16_t& enemy_count = eval_work.en_prise_count[opponent_of[s]];
+  const int16_t v = s == WHITE ? score_piece<WHITE>(ctx, pw, w, sq, side_to_move, own, enemy)
+                               : score_piece<BLACK>(ctx, pw, w, sq, side_to_move, own, enemy);
+  w.en_prise_count[s] = static_cast<int16_t>(w.en_prise_count[s] + own);
+  int16_t& enemy_count = w.en_prise_count[opponent_of[s]];
   enemy_count = static_cast<int16_t>(enemy_count + enemy);
   return v;
 }
 
 }  // namespace
 
-void set_scoring_context(Side s) {
-  EvalWork& w = eval_work;
+void set_scoring_context(EvalWork& w, Side s) {
   w.eval_side = s;
   w.eval_enemy = opponent_of[s];
   w.enemy_king_square = piece_squares[w.eval_enemy][0];
@@ -452,28 +455,29 @@ void set_scoring_context(Side s) {
   w.enemy_pawns_on_file = pawns_on_file[w.eval_enemy];
 }
 
-int16_t piece_score(const EvalContext& ctx, const PhaseWeights& pw, Square sq, Side side_to_move) {
-  return score_piece_of(ctx, pw, eval_work.eval_side, sq, side_to_move);
+int16_t piece_score(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
+                    Side side_to_move) {
+  return score_piece_of(ctx, pw, w, w.eval_side, sq, side_to_move);
 }
 
-void king_danger(const PhaseWeights& pw, Square king_sq, int16_t& score) {
-  if (eval_work.eval_side == WHITE)
-    king_danger_of<WHITE>(pw, king_sq, score);
+void king_danger(const PhaseWeights& pw, const EvalWork& w, Square king_sq, int16_t& score) {
+  if (w.eval_side == WHITE)
+    king_danger_of<WHITE>(pw, w, king_sq, score);
   else
-    king_danger_of<BLACK>(pw, king_sq, score);
+    king_danger_of<BLACK>(pw, w, king_sq, score);
 }
 
-void static_score(const EvalContext& ctx, PhaseWeights& pw, Side side, int16_t& out) {
+void static_score(const EvalContext& ctx, PhaseWeights& pw, EvalWork& w, Side side, int16_t& out) {
   set_phase_weights(pw);
 
-  eval_work.scored_piece_count = 0;
+  w.scored_piece_count = 0;
   int total[2];
-  total[WHITE] = score_side<WHITE>(ctx, pw, side);
-  total[BLACK] = score_side<BLACK>(ctx, pw, side);
-  set_scoring_context(BLACK);
+  total[WHITE] = score_side<WHITE>(ctx, pw, w, side);
+  total[BLACK] = score_side<BLACK>(ctx, pw, w, side);
+  set_scoring_context(w, BLACK);
   const Side e = opponent_of[side];
-  if (eval_work.en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
-  if (eval_work.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
+  if (w.en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
+  if (w.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
   int score = total[side] + material[side] - total[e] - material[e] + 10;

@@ -30,10 +30,13 @@ inline constexpr int16_t seventh_rank[2] = {6, 1};
 extern int16_t random_range;
 
 // Sets the scoring context for the pieces of side s.
-void set_scoring_context(Side s);
+void set_scoring_context(EvalWork& work, Side s);
 // The position's score for `side`, from the context of its root and the
-// weights of its material, which it refreshes first.
-void static_score(const EvalContext& ctx, PhaseWeights& weights, Side side, int16_t& out);
-int16_t piece_score(const EvalContext& ctx, const PhaseWeights& weights, Square sq,
+// weights of its material, which it refreshes first; the scored pieces and
+// the pieces en prise go to work, whose counts it adds to.
+void static_score(const EvalContext& ctx, PhaseWeights& weights, EvalWork& work, Side side,
+                  int16_t& out);
+int16_t piece_score(const EvalContext& ctx, const PhaseWeights& weights, EvalWork& work, Square sq,
                     Side side_to_move);
-void king_danger(const PhaseWeights& weights, Square king_sq, int16_t& score);
+void king_danger(const PhaseWeights& weights, const EvalWork& work, Square king_sq,
+                 int16_t& score);

@@ -165,7 +165,7 @@ void begin_search(Side side, MoveMode mode) {
   // Only this call's pieces should count for the multi-en-prise penalty.
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t root_eval = 0;
-  static_score(eval_context, phase_weights, side, root_eval);
+  static_score(eval_context, phase_weights, eval_work, side, root_eval);
   search_thread.ply_positional[0] = static_cast<int16_t>(-root_eval);
 
   if (iteration_depth != 0) return;

@@ -26,7 +26,7 @@ Scores scores_with(const EvalContext& ctx, PhaseWeights& weights) {
   Scores s{};
   for (Side side = WHITE; side <= BLACK; ++side) {
     clear_en_prise();
-    static_score(ctx, weights, side, s.total[side]);
+    static_score(ctx, weights, eval_work, side, s.total[side]);
     for (int sq = 0; sq < 64; ++sq) s.squares[side][sq] = side_at[sq] == NEUTRAL ? 0 : square_score[sq];
   }
   return s;
@@ -60,8 +60,8 @@ TEST(EvalContext, TheAnalysisAndTheEvaluationUseTheContextTheyAreGiven) {
   for (int sq = 0; sq < 64; ++sq) {
     if (side_at[sq] == NEUTRAL) continue;
     clear_en_prise();
-    set_scoring_context(side_at[sq]);
-    EXPECT_EQ(piece_score(ctx, weights, static_cast<Square>(sq), WHITE), expected.squares[WHITE][sq])
+    set_scoring_context(eval_work, side_at[sq]);
+    EXPECT_EQ(piece_score(ctx, weights, eval_work, static_cast<Square>(sq), WHITE), expected.squares[WHITE][sq])
         << sq;
   }
   EXPECT_EQ(std::memcmp(&eval_context, &ending_context, sizeof ending_context), 0);

@@ -28,15 +28,15 @@ inline void clear_en_prise() {
 inline int score_on(const char* square, Side side_to_move) {
   const int sq = sqr(square);
   clear_en_prise();
-  set_scoring_context(side_at[sq]);
-  return piece_score(eval_context, phase_weights, static_cast<Square>(sq), side_to_move);
+  set_scoring_context(eval_work, side_at[sq]);
+  return piece_score(eval_context, phase_weights, eval_work, static_cast<Square>(sq), side_to_move);
 }
 
 // static_score for `side`, with fresh en-prise counts.
 inline int total_for(Side side) {
   clear_en_prise();
   int16_t v = 0;
-  static_score(eval_context, phase_weights, side, v);
+  static_score(eval_context, phase_weights, eval_work, side, v);
   return v;
 }
 

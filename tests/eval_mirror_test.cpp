@@ -96,7 +96,7 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   const Side to_move = side_to_move;
   for (int sq = 0; sq < 64; ++sq) square_score[sq] = 0;
   clear_en_prise();
-  static_score(eval_context, phase_weights, to_move, s.score_to_move);
+  static_score(eval_context, phase_weights, eval_work, to_move, s.score_to_move);
   copy_table64(s.square_score, square_score);
   s.en_prise[WHITE] = eval_work.en_prise_count[WHITE];
   s.en_prise[BLACK] = eval_work.en_prise_count[BLACK];

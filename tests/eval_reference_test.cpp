@@ -415,7 +415,7 @@ int compare_here() {
   }
   for (Side side = WHITE; side <= BLACK; ++side) {
     const EvalResult fast = evaluate_with(
-        side, [](Side s, int16_t& out) { static_score(eval_context, phase_weights, s, out); });
+        side, [](Side s, int16_t& out) { static_score(eval_context, phase_weights, eval_work, s, out); });
     const EvalResult slow = evaluate_with(side, reference::static_score);
     EXPECT_EQ(fast.score, slow.score) << "for side " << side;
     EXPECT_EQ(fast.en_prise[WHITE], slow.en_prise[WHITE]) << "for side " << side;
@@ -424,9 +424,9 @@ int compare_here() {
     // Each piece alone, through the entry point that reads the context.
     for (int i = 0; i <= non_king_count[side]; ++i) {
       const Square sq = piece_squares[side][i];
-      set_scoring_context(side);
+      set_scoring_context(eval_work, side);
       eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
-      const int16_t one = piece_score(eval_context, phase_weights, sq, side);
+      const int16_t one = piece_score(eval_context, phase_weights, eval_work, sq, side);
       const int16_t one_white = eval_work.en_prise_count[WHITE];
       const int16_t one_black = eval_work.en_prise_count[BLACK];
       reference::set_scoring_context(side);

@@ -36,7 +36,7 @@ Evaluation evaluated(Side side) {
   compute_attacks(WHITE, eval_work.attack_map[WHITE]);
   compute_attacks(BLACK, eval_work.attack_map[BLACK]);
   const bool checked = eval_work.attack_map[opponent_of[side]][piece_squares[side][0]] > 0;
-  static_score(eval_context, phase_weights, side, eval_work.node_score);
+  static_score(eval_context, phase_weights, eval_work, side, eval_work.node_score);
   return taken(checked);
 }
 

@@ -81,7 +81,7 @@ void prepare_root(Side side, int16_t depth) {
   prepare_evaluation(eval_context, phase_weights);
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t v = 0;
-  static_score(eval_context, phase_weights, side, v);
+  static_score(eval_context, phase_weights, eval_work, side, v);
   search_thread.ply_positional[0] = static_cast<int16_t>(-v);
   search_thread.saved_score[0] = 12000;
   last_to = -1;
