@@ -26,7 +26,7 @@ constexpr LineDirections line_direction = make_line_direction();
 
 // Both sides' pieces after a move from `from` to `to`.
 inline uint64_t occupancy_after(Square from, Square to) {
-  return ((occupied[WHITE] | occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
+  return ((position.occupied[WHITE] | position.occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
 }
 
 // Whether a piece of `sliders` is the first piece from `square` along one
@@ -47,7 +47,7 @@ template <int First, int Last>
 // line only the first piece counts, and only lines holding a slider of
 // `side` that moves along them are scanned.
 [[gnu::always_inline]] inline int attacked_on(Square square, Side side, uint64_t all, uint64_t gone) {
-  const uint64_t* own = kind_squares[side];
+  const uint64_t* own = position.kind_squares[side];
   const uint64_t keep = ~gone;
   // A pawn of `side` attacks from where a pawn of the other side on
   // `square` would attack.
@@ -64,7 +64,7 @@ template <int First, int Last>
 }  // namespace
 
 int is_attacked(Square square, Side side) {
-  return attacked_on(square, side, occupied[WHITE] | occupied[BLACK], 0);
+  return attacked_on(square, side, position.occupied[WHITE] | position.occupied[BLACK], 0);
 }
 
 int is_attacked_after(Square square, Side side, Square from, Square to) {
@@ -105,7 +105,7 @@ inline int slider_through(Square square, Square through, const uint64_t* own, ui
 }  // namespace
 
 int piece_attacks(Square from, Square target) {
-  return kind_attacks(piece_at[from], side_at[from], from, target, occupied[WHITE] | occupied[BLACK]);
+  return kind_attacks(position.piece_at[from], position.side_at[from], from, target, position.occupied[WHITE] | position.occupied[BLACK]);
 }
 
 int checks_after(Side side, Square from, Square to, PieceKind kind, Square king) {
@@ -113,13 +113,13 @@ int checks_after(Side side, Square from, Square to, PieceKind kind, Square king)
   // The moved piece attacks from `to` only: the line search must not find it
   // on the square it left.
   return kind_attacks(kind, side, to, king, all) |
-         slider_through(king, from, kind_squares[side], square_bit(from), all);
+         slider_through(king, from, position.kind_squares[side], square_bit(from), all);
 }
 
 int attacked_through_after(Square square, Side side, Square from, Square to) {
-  return slider_through(square, from, kind_squares[side], square_bit(to), occupancy_after(from, to));
+  return slider_through(square, from, position.kind_squares[side], square_bit(to), occupancy_after(from, to));
 }
 
 int attacked_through(Square square, Side side, Square vacated) {
-  return slider_through(square, vacated, kind_squares[side], 0, occupied[WHITE] | occupied[BLACK]);
+  return slider_through(square, vacated, position.kind_squares[side], 0, position.occupied[WHITE] | position.occupied[BLACK]);
 }

@@ -20,8 +20,8 @@ const char* skip_blanks(const char* p) {
 // Placement field into piece_at / side_at; false on bad syntax.
 bool read_placement(const char*& p) {
   for (int sq = 0; sq < 64; ++sq) {
-    piece_at[sq] = NO_PIECE;
-    side_at[sq] = NEUTRAL;
+    position.piece_at[sq] = NO_PIECE;
+    position.side_at[sq] = NEUTRAL;
   }
   for (int rank = 7; rank >= 0; --rank) {
     int file = 0;
@@ -33,8 +33,8 @@ bool read_placement(const char*& p) {
       }
       const int kind = kind_of_letter(c);
       if (kind == NO_PIECE) return false;
-      piece_at[rank * 8 + file] = static_cast<int16_t>(kind);
-      side_at[rank * 8 + file] = (c >= 'a') ? BLACK : WHITE;
+      position.piece_at[rank * 8 + file] = static_cast<int16_t>(kind);
+      position.side_at[rank * 8 + file] = (c >= 'a') ? BLACK : WHITE;
       ++file;
     }
     if (file != 8) return false;
@@ -52,8 +52,8 @@ int16_t checked_ep_square(const char* field, Side to_move) {
   const int origin = to_move == WHITE ? sq + 8 : sq - 8;
   const int wanted_rank = to_move == WHITE ? 5 : 2;
   if (sq / 8 != wanted_rank) return -1;
-  if (side_at[sq] != NEUTRAL || side_at[origin] != NEUTRAL) return -1;
-  if (piece_at[pawn_sq] != PAWN || side_at[pawn_sq] != opponent_of[to_move]) return -1;
+  if (position.side_at[sq] != NEUTRAL || position.side_at[origin] != NEUTRAL) return -1;
+  if (position.piece_at[pawn_sq] != PAWN || position.side_at[pawn_sq] != opponent_of[to_move]) return -1;
   return static_cast<int16_t>(sq);
 }
 
@@ -118,22 +118,22 @@ int set_board_from_fen(const char* fen) {
 
   player_side = to_move;
   computer_side = opponent_of[to_move];
-  side_to_move = to_move;
-  record_start_side = to_move;
-  last_game_index = -1;
-  last_irreversible = -1;
-  castled[WHITE] = castled[BLACK] = 0;
-  const bool white_home = piece_at[4] == KING && side_at[4] == WHITE;
-  const bool black_home = piece_at[60] == KING && side_at[60] == BLACK;
-  king_moves[WHITE] = (white_home && (rights[0] || rights[1])) ? 0 : 10;
-  king_moves[BLACK] = (black_home && (rights[2] || rights[3])) ? 0 : 10;
+  position.side_to_move = to_move;
+  position.record_start_side = to_move;
+  position.last_game_index = -1;
+  position.last_irreversible = -1;
+  position.castled[WHITE] = position.castled[BLACK] = 0;
+  const bool white_home = position.piece_at[4] == KING && position.side_at[4] == WHITE;
+  const bool black_home = position.piece_at[60] == KING && position.side_at[60] == BLACK;
+  position.king_moves[WHITE] = (white_home && (rights[0] || rights[1])) ? 0 : 10;
+  position.king_moves[BLACK] = (black_home && (rights[2] || rights[3])) ? 0 : 10;
   // corner_moves order a1, h1, a8, h8; a lost right counts as a moved rook.
-  corner_moves[0] = rights[1] ? 0 : 1;
-  corner_moves[1] = rights[0] ? 0 : 1;
-  corner_moves[2] = rights[3] ? 0 : 1;
-  corner_moves[3] = rights[2] ? 0 : 1;
-  ep_square = checked_ep_square(ep_field, to_move);
-  record_start_ep = ep_square;
+  position.corner_moves[0] = rights[1] ? 0 : 1;
+  position.corner_moves[1] = rights[0] ? 0 : 1;
+  position.corner_moves[2] = rights[3] ? 0 : 1;
+  position.corner_moves[3] = rights[2] ? 0 : 1;
+  position.ep_square = checked_ep_square(ep_field, to_move);
+  position.record_start_ep = position.ep_square;
   stamp_start_position(to_move);
   return 1;
 }

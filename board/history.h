@@ -7,22 +7,9 @@
 #include "board/state.h"
 #include "board/types.h"
 
-// One position of the game: the same stamp means the same position by the
-// rules of chess.
-struct PositionStamp {
-  uint32_t key;   // both hash words, so that one word's collision is no match
-  uint32_t lock;
-  uint16_t chances;  // side to move, castling rights, en-passant capture
-  int16_t irreversible_before;  // last_irreversible before the move was made
-};
-
 // A position whose chances are not known (a game that could not be
 // replayed); it matches no position.
 constexpr uint16_t UNKNOWN_CHANCES = 0xFFFF;
-
-// Entry i + 1 holds the position after game_record[i]; entry 0 the position
-// before the record's first move.
-extern PositionStamp position_history[GAME_RECORD_SIZE + 1];
 
 // The record has been emptied: the board is the game's first position.
 // The side to move is taken again from the first move made, since an
@@ -31,7 +18,7 @@ void stamp_start_position(Side to_move);
 // Whether the move from `from` to `to`, not yet made, is a capture or a pawn
 // move: the fifty-move count starts again after it.
 inline bool resets_fifty_move_count(Square from, Square to) {
-  return piece_at[from] == PAWN || side_at[to] != NEUTRAL;
+  return position.piece_at[from] == PAWN || position.side_at[to] != NEUTRAL;
 }
 // Called by play_move once the record entry is taken and before the board
 // changes: keeps the fifty-move base and moves it on a capture or pawn move.

@@ -24,13 +24,13 @@ bool board_invariants_hold(char* why, std::size_t cap) {
   int16_t files[2][8] = {};
   uint32_t key = 0, lock = 0;
   for (int sq = 0; sq < 64; ++sq) {
-    const int s = side_at[sq];
-    const int k = piece_at[sq];
+    const int s = position.side_at[sq];
+    const int k = position.piece_at[sq];
     for (int o = 0; o < 2; ++o)
-      if (((occupied[o] >> sq) & 1) != (s == o ? 1u : 0u)) return fail(why, cap, "occupied", sq, o);
+      if (((position.occupied[o] >> sq) & 1) != (s == o ? 1u : 0u)) return fail(why, cap, "occupied", sq, o);
     for (int o = 0; o < 2; ++o)
       for (int kind = NO_PIECE; kind <= KING; ++kind)
-        if (((kind_squares[o][kind] >> sq) & 1) != (s == o && k == kind ? 1u : 0u))
+        if (((position.kind_squares[o][kind] >> sq) & 1) != (s == o && k == kind ? 1u : 0u))
           return fail(why, cap, "kind_squares", sq, o * 8 + kind);
     if (s == NEUTRAL) {
       if (k != NO_PIECE) return fail(why, cap, "piece on an empty square", sq, k);
@@ -40,9 +40,9 @@ bool board_invariants_hold(char* why, std::size_t cap) {
     if (k < PAWN || k > KING) return fail(why, cap, "bad piece kind", sq, k);
     // A pawn reaching its last rank has become the piece its move named.
     if (k == PAWN && (sq < 8 || sq >= 56)) return fail(why, cap, "pawn on a last rank", sq, s);
-    const int i = list_index[sq];
+    const int i = position.list_index[sq];
     if (i < 0 || i > 15) return fail(why, cap, "list index out of range", sq, i);
-    if (piece_squares[s][i] != sq) return fail(why, cap, "list entry does not point back", sq, i);
+    if (position.piece_squares[s][i] != sq) return fail(why, cap, "list entry does not point back", sq, i);
     if ((k == KING) != (i == 0)) return fail(why, cap, "king not at list entry 0", sq, i);
     if (k != KING) ++count[s];
     mat[s] = static_cast<int16_t>(mat[s] + piece_value[k]);
@@ -54,28 +54,28 @@ bool board_invariants_hold(char* why, std::size_t cap) {
     lock ^= zobrist[s][k][sq].lock;
   }
   for (int s = 0; s < 2; ++s) {
-    if (non_king_count[s] != count[s]) return fail(why, cap, "non_king_count", non_king_count[s], count[s]);
-    for (int i = 0; i <= non_king_count[s]; ++i) {
-      const int sq = piece_squares[s][i];
+    if (position.non_king_count[s] != count[s]) return fail(why, cap, "non_king_count", position.non_king_count[s], count[s]);
+    for (int i = 0; i <= position.non_king_count[s]; ++i) {
+      const int sq = position.piece_squares[s][i];
       if (sq < 0 || sq > 63) return fail(why, cap, "list square out of range", s, i);
-      if (side_at[sq] != s) return fail(why, cap, "list entry on a square of another side", s, sq);
-      if (list_index[sq] != i) return fail(why, cap, "list_index disagrees", sq, i);
+      if (position.side_at[sq] != s) return fail(why, cap, "list entry on a square of another side", s, sq);
+      if (position.list_index[sq] != i) return fail(why, cap, "list_index disagrees", sq, i);
     }
-    if (material[s] != mat[s]) return fail(why, cap, "material", material[s], mat[s]);
-    if (pawn_material[s] != pawns[s]) return fail(why, cap, "pawn_material", pawn_material[s], pawns[s]);
+    if (position.material[s] != mat[s]) return fail(why, cap, "material", position.material[s], mat[s]);
+    if (position.pawn_material[s] != pawns[s]) return fail(why, cap, "pawn_material", position.pawn_material[s], pawns[s]);
     for (int f = 0; f < 8; ++f)
-      if (pawns_on_file[s][f] != files[s][f]) return fail(why, cap, "pawns_on_file", s, f);
+      if (position.pawns_on_file[s][f] != files[s][f]) return fail(why, cap, "pawns_on_file", s, f);
   }
   if (hash_enabled) {
-    if (position_key != key) return fail(why, cap, "position_key", 0, 0);
-    if (position_lock != lock) return fail(why, cap, "position_lock", 0, 0);
+    if (position.position_key != key) return fail(why, cap, "position_key", 0, 0);
+    if (position.position_lock != lock) return fail(why, cap, "position_lock", 0, 0);
   }
-  if (ep_square < -1 || ep_square > 63) return fail(why, cap, "ep_square", ep_square, 0);
-  if (last_game_index < -1 || last_game_index >= GAME_RECORD_SIZE)
-    return fail(why, cap, "last_game_index", last_game_index, 0);
+  if (position.ep_square < -1 || position.ep_square > 63) return fail(why, cap, "ep_square", position.ep_square, 0);
+  if (position.last_game_index < -1 || position.last_game_index >= GAME_RECORD_SIZE)
+    return fail(why, cap, "last_game_index", position.last_game_index, 0);
   // -1: no capture or pawn move since the game's first position.
-  if (last_irreversible < -1 || last_irreversible > last_game_index)
-    return fail(why, cap, "last_irreversible", last_irreversible, last_game_index);
+  if (position.last_irreversible < -1 || position.last_irreversible > position.last_game_index)
+    return fail(why, cap, "last_irreversible", position.last_irreversible, position.last_game_index);
   if (player_side < WHITE || player_side > BLACK || computer_side < WHITE || computer_side > BLACK)
     return fail(why, cap, "side", player_side, computer_side);
   return true;

@@ -9,15 +9,15 @@
 
 namespace {
 
-bool record_has_room(int moves) { return last_game_index + moves < GAME_RECORD_SIZE; }
+bool record_has_room(int moves) { return position.last_game_index + moves < GAME_RECORD_SIZE; }
 
 // Whether the entry, played by `side`, leaves its king safe. Taking a king
 // is never a legal move: such a position has no legal play.
 bool keeps_king_safe(Side side, const MoveEntry& e) {
-  if (piece_at[e.to] == KING) return false;
+  if (position.piece_at[e.to] == KING) return false;
   UndoInfo undo;
   play_move(side, e, undo);
-  const bool safe = !is_attacked(piece_squares[side][0], opponent_of[side]);
+  const bool safe = !is_attacked(position.piece_squares[side][0], opponent_of[side]);
   take_back_move(side, e, undo);
   return safe;
 }
@@ -31,7 +31,7 @@ const MoveEntry* legal_entry(Side side, PackedMove move, int ply) {
   return nullptr;
 }
 
-bool in_check(Side side) { return is_attacked(piece_squares[side][0], opponent_of[side]) != 0; }
+bool in_check(Side side) { return is_attacked(position.piece_squares[side][0], opponent_of[side]) != 0; }
 
 // Positions in which no sequence of legal moves mates either side: bare
 // kings, a single minor piece, or one bishop each on squares of one colour.
@@ -39,14 +39,14 @@ bool dead_position() {
   int minors = 0, knights = 0, colours = 0;
   int bishops[2] = {0, 0};
   for (int sq = 0; sq < 64; ++sq) {
-    const int kind = piece_at[sq];
+    const int kind = position.piece_at[sq];
     if (kind == NO_PIECE || kind == KING) continue;
     if (kind != KNIGHT && kind != BISHOP) return false;
     ++minors;
     if (kind == KNIGHT) {
       ++knights;
     } else {
-      ++bishops[side_at[sq]];
+      ++bishops[position.side_at[sq]];
       colours |= 1 << ((file_of[sq] + rank_of[sq]) & 1);
     }
   }
@@ -81,7 +81,7 @@ bool has_legal_move(Side side, int ply) {
 int legal_line_length(Side side, const PackedMove* line, int longest, int ply) {
   if (side != WHITE && side != BLACK) return 0;
   if (longest > MAX_PLY - 1 - ply) longest = MAX_PLY - 1 - ply;
-  const int record_room = GAME_RECORD_SIZE - 2 - last_game_index;
+  const int record_room = GAME_RECORD_SIZE - 2 - position.last_game_index;
   if (longest > record_room) longest = record_room;
   const MoveSideEffects saved = save_side_effects();
   MoveEntry played[MAX_PLY];
@@ -110,7 +110,7 @@ int legal_line_length(Side side, const PackedMove* line, int longest, int ply) {
 Verdict verdict_on_board(Side to_move, int ply) {
   if (!has_legal_move(to_move, ply)) return in_check(to_move) ? CHECKMATE : STALEMATE;
   if (repetition_count() >= 2) return THREEFOLD;
-  if (last_game_index - last_irreversible >= 100) return FIFTY_MOVES;
+  if (position.last_game_index - position.last_irreversible >= 100) return FIFTY_MOVES;
   if (dead_position()) return DEAD_POSITION;
   return PLAY_ON;
 }

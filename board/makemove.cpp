@@ -21,8 +21,8 @@ constexpr std::array<int8_t, 64> make_corner_slot() {
 constexpr std::array<int8_t, 64> corner_slot = make_corner_slot();
 
 inline void hash_piece(Side side, int kind, int sq) {
-  position_lock ^= zobrist[side][kind][sq].lock;
-  position_key ^= zobrist[side][kind][sq].key;
+  position.position_lock ^= zobrist[side][kind][sq].lock;
+  position.position_key ^= zobrist[side][kind][sq].key;
 }
 
 constexpr uint64_t CORNER_SQUARES = square_bit(CORNER_A1) | square_bit(CORNER_H1) |
@@ -31,8 +31,8 @@ constexpr uint64_t CORNER_SQUARES = square_bit(CORNER_A1) | square_bit(CORNER_H1
 inline void count_corner_moves(int from, int to, int delta) {
   const int cf = corner_slot[from];
   const int ct = corner_slot[to];
-  if (cf >= 0) corner_moves[cf] = static_cast<int16_t>(corner_moves[cf] + delta);
-  if (ct >= 0) corner_moves[ct] = static_cast<int16_t>(corner_moves[ct] + delta);
+  if (cf >= 0) position.corner_moves[cf] = static_cast<int16_t>(position.corner_moves[cf] + delta);
+  if (ct >= 0) position.corner_moves[ct] = static_cast<int16_t>(position.corner_moves[ct] + delta);
 }
 
 // Rook squares of the castling move of the king from king_from to king_to.
@@ -49,25 +49,25 @@ inline void castling_rook(int king_from, int king_to, int& corner, int& rook_to)
 // Moves the king and the rook of a castling between their home squares and
 // their castled squares, in either direction, and sets castled[side].
 void shift_castling_pieces(Side side, int king_src, int king_dst, int rook_src, int rook_dst, int16_t now_castled) {
-  side_at[king_dst] = side;
-  piece_at[king_dst] = KING;
-  list_index[king_dst] = 0;
-  piece_squares[side][0] = static_cast<int16_t>(king_dst);
-  piece_at[king_src] = NO_PIECE;
-  side_at[king_src] = NEUTRAL;
-  const int16_t ri = list_index[rook_src];
-  side_at[rook_dst] = side;
-  piece_at[rook_dst] = ROOK;
-  list_index[rook_dst] = ri;
-  piece_squares[side][ri] = static_cast<int16_t>(rook_dst);
-  piece_at[rook_src] = NO_PIECE;
-  side_at[rook_src] = NEUTRAL;
+  position.side_at[king_dst] = side;
+  position.piece_at[king_dst] = KING;
+  position.list_index[king_dst] = 0;
+  position.piece_squares[side][0] = static_cast<int16_t>(king_dst);
+  position.piece_at[king_src] = NO_PIECE;
+  position.side_at[king_src] = NEUTRAL;
+  const int16_t ri = position.list_index[rook_src];
+  position.side_at[rook_dst] = side;
+  position.piece_at[rook_dst] = ROOK;
+  position.list_index[rook_dst] = ri;
+  position.piece_squares[side][ri] = static_cast<int16_t>(rook_dst);
+  position.piece_at[rook_src] = NO_PIECE;
+  position.side_at[rook_src] = NEUTRAL;
   const uint64_t king_bits = square_bit(king_src) | square_bit(king_dst);
   const uint64_t rook_bits = square_bit(rook_src) | square_bit(rook_dst);
-  occupied[side] ^= king_bits | rook_bits;
-  kind_squares[side][KING] ^= king_bits;
-  kind_squares[side][ROOK] ^= rook_bits;
-  castled[side] = now_castled;
+  position.occupied[side] ^= king_bits | rook_bits;
+  position.kind_squares[side][KING] ^= king_bits;
+  position.kind_squares[side][ROOK] ^= rook_bits;
+  position.castled[side] = now_castled;
   if (hash_enabled) {
     hash_move_piece(side, KING, static_cast<Square>(king_src), static_cast<Square>(king_dst));
     hash_move_piece(side, ROOK, static_cast<Square>(rook_src), static_cast<Square>(rook_dst));
@@ -91,13 +91,13 @@ inline void check_invariants([[maybe_unused]] const char* where) {
 // promotion is noted as present; a knight, bishop or rook is counted in and
 // out with the move, so that taking the move back restores the count.
 int16_t* under_promotion_total(int kind) {
-  return kind == KNIGHT ? knight_total : kind == BISHOP ? bishop_total : rook_total;
+  return kind == KNIGHT ? position.knight_total : kind == BISHOP ? position.bishop_total : position.rook_total;
 }
 
 // A pawn on `to` that arrived diagonally on a square that held nothing can
 // only have taken en passant.
 bool was_en_passant(int from, int to, Side captured_side) {
-  return piece_at[to] == PAWN && file_of[from] != file_of[to] && captured_side == NEUTRAL;
+  return position.piece_at[to] == PAWN && file_of[from] != file_of[to] && captured_side == NEUTRAL;
 }
 
 }  // namespace
@@ -116,17 +116,17 @@ template <bool Stamped>
   const int from = entry.from;
   const int to = entry.to;
   const Side xside = opponent_of[side];
-  undo.key = position_key;
-  undo.lock = position_lock;
-  ++last_game_index;
+  undo.key = position.position_key;
+  undo.lock = position.position_lock;
+  ++position.last_game_index;
   note_fifty_move_base(entry.from, entry.to);
-  GameRecordEntry& rec = game_record[last_game_index];
+  GameRecordEntry& rec = position.game_record[position.last_game_index];
   rec.move = pack_entry(entry);
   rec.flags = entry.flags;
-  undo.ep_square = ep_square;
-  ep_square = -1;
-  last_to = static_cast<int16_t>(to);
-  positional_delta = 0;
+  undo.ep_square = position.ep_square;
+  position.ep_square = -1;
+  position.last_to = static_cast<int16_t>(to);
+  position.positional_delta = 0;
 
   if (entry.flags & MF_CASTLE) {
     rec.captured_kind = NO_PIECE;
@@ -139,63 +139,63 @@ template <bool Stamped>
     return;
   }
 
-  const int ck = piece_at[to];
-  const Side cs = side_at[to];
+  const int ck = position.piece_at[to];
+  const Side cs = position.side_at[to];
   undo.captured_kind = static_cast<PieceKind>(ck);
   undo.captured_side = cs;
-  undo.from_score = square_score[from];
-  undo.to_score = square_score[to];
+  undo.from_score = position.square_score[from];
+  undo.to_score = position.square_score[to];
   rec.captured_kind = static_cast<PieceKind>(ck);
   rec.captured_side = cs;
-  const int mover = piece_at[from];
+  const int mover = position.piece_at[from];
   undo.mover = static_cast<PieceKind>(mover);
 
   const uint64_t moved = square_bit(from) | square_bit(to);
-  occupied[side] ^= moved;
-  kind_squares[side][mover] ^= moved;
+  position.occupied[side] ^= moved;
+  position.kind_squares[side][mover] ^= moved;
   if (cs != NEUTRAL) {
-    occupied[cs] ^= square_bit(to);
-    kind_squares[cs][ck] ^= square_bit(to);
+    position.occupied[cs] ^= square_bit(to);
+    position.kind_squares[cs][ck] ^= square_bit(to);
     close_list_gap(cs, to);
-    --non_king_count[cs];
+    --position.non_king_count[cs];
     if (ck == PAWN) {
-      --pawns_on_file[cs][file_of[to]];
-      pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] - 100);
+      --position.pawns_on_file[cs][file_of[to]];
+      position.pawn_material[xside] = static_cast<int16_t>(position.pawn_material[xside] - 100);
     }
     if (mover == PAWN) {
       const int f = file_of[from];
       const int g = file_of[to];
-      positional_delta = pawn_file_change_delta(side, f, g);
-      --pawns_on_file[side][f];
-      ++pawns_on_file[side][g];
+      position.positional_delta = pawn_file_change_delta(side, f, g);
+      --position.pawns_on_file[side][f];
+      ++position.pawns_on_file[side][g];
     }
-    material[xside] = static_cast<int16_t>(material[xside] - piece_value[ck]);
+    position.material[xside] = static_cast<int16_t>(position.material[xside] - piece_value[ck]);
     if (hash_enabled) hash_piece(xside, ck, to);
-    positional_delta = static_cast<int16_t>(positional_delta + undo.to_score);
+    position.positional_delta = static_cast<int16_t>(position.positional_delta + undo.to_score);
   }
 
-  side_at[to] = side_at[from];
-  piece_at[to] = static_cast<int16_t>(mover);
-  square_score[to] = square_score[from];
-  list_index[to] = list_index[from];
-  piece_squares[side][list_index[to]] = static_cast<int16_t>(to);
-  piece_at[from] = NO_PIECE;
-  side_at[from] = NEUTRAL;
+  position.side_at[to] = position.side_at[from];
+  position.piece_at[to] = static_cast<int16_t>(mover);
+  position.square_score[to] = position.square_score[from];
+  position.list_index[to] = position.list_index[from];
+  position.piece_squares[side][position.list_index[to]] = static_cast<int16_t>(to);
+  position.piece_at[from] = NO_PIECE;
+  position.side_at[from] = NEUTRAL;
 
   if (mover == PAWN) {
-    if (to - from == 16) ep_square = static_cast<int16_t>(from + 8);
-    else if (from - to == 16) ep_square = static_cast<int16_t>(from - 8);
+    if (to - from == 16) position.ep_square = static_cast<int16_t>(from + 8);
+    else if (from - to == 16) position.ep_square = static_cast<int16_t>(from - 8);
   }
   if (entry.flags & MF_PROMOTE) {
     const int kind = promotion_of(entry);
-    material[side] = static_cast<int16_t>(material[side] + piece_value[kind] - piece_value[PAWN]);
-    pawn_material[side] = static_cast<int16_t>(pawn_material[side] - 100);
-    --pawns_on_file[side][file_of[to]];
-    piece_at[to] = static_cast<int16_t>(kind);
-    kind_squares[side][PAWN] ^= square_bit(to);
-    kind_squares[side][kind] ^= square_bit(to);
+    position.material[side] = static_cast<int16_t>(position.material[side] + piece_value[kind] - piece_value[PAWN]);
+    position.pawn_material[side] = static_cast<int16_t>(position.pawn_material[side] - 100);
+    --position.pawns_on_file[side][file_of[to]];
+    position.piece_at[to] = static_cast<int16_t>(kind);
+    position.kind_squares[side][PAWN] ^= square_bit(to);
+    position.kind_squares[side][kind] ^= square_bit(to);
     if (kind == QUEEN)
-      queen_total[side] = 1;
+      position.queen_total[side] = 1;
     else
       ++under_promotion_total(kind)[side];
     // The new piece is hashed onto `from` here and moved on to `to` below.
@@ -203,15 +203,15 @@ template <bool Stamped>
       hash_piece(side, PAWN, from);
       hash_piece(side, kind, from);
     }
-    positional_delta = static_cast<int16_t>(positional_delta - undo.from_score);
+    position.positional_delta = static_cast<int16_t>(position.positional_delta - undo.from_score);
   }
-  if (mover == KING) ++king_moves[side];
+  if (mover == KING) ++position.king_moves[side];
   if (moved & CORNER_SQUARES) count_corner_moves(from, to, 1);
 
   if (entry.flags & MF_EN_PASSANT)
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::remove, xside);
   else if (hash_enabled)
-    hash_move_piece(side, piece_at[to], static_cast<Square>(from), static_cast<Square>(to));
+    hash_move_piece(side, position.piece_at[to], static_cast<Square>(from), static_cast<Square>(to));
   if (Stamped) stamp_position_after(side);
   check_invariants("play_move");
 }
@@ -229,8 +229,8 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   const int to = entry.to;
   const Side xside = opponent_of[side];
   restore_fifty_move_base();
-  --last_game_index;
-  ep_square = undo.ep_square;
+  --position.last_game_index;
+  position.ep_square = undo.ep_square;
 
   if (entry.flags & MF_CASTLE) {
     put_back_castled(side, from, to);
@@ -239,56 +239,56 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
   }
 
   const int mover = undo.mover;
-  side_at[from] = side;
-  piece_at[from] = static_cast<int16_t>(mover);
-  square_score[from] = undo.from_score;
-  list_index[from] = list_index[to];
-  piece_squares[side][list_index[from]] = static_cast<int16_t>(from);
-  side_at[to] = undo.captured_side;
-  piece_at[to] = undo.captured_kind;
-  square_score[to] = undo.to_score;
+  position.side_at[from] = side;
+  position.piece_at[from] = static_cast<int16_t>(mover);
+  position.square_score[from] = undo.from_score;
+  position.list_index[from] = position.list_index[to];
+  position.piece_squares[side][position.list_index[from]] = static_cast<int16_t>(from);
+  position.side_at[to] = undo.captured_side;
+  position.piece_at[to] = undo.captured_kind;
+  position.square_score[to] = undo.to_score;
 
   if (entry.flags & MF_PROMOTE) {
     const int kind = promotion_of(entry);
-    kind_squares[side][kind] ^= square_bit(to);
-    kind_squares[side][PAWN] ^= square_bit(to);
-    material[side] = static_cast<int16_t>(material[side] - piece_value[kind] + piece_value[PAWN]);
-    pawn_material[side] = static_cast<int16_t>(pawn_material[side] + 100);
-    ++pawns_on_file[side][file_of[to]];
+    position.kind_squares[side][kind] ^= square_bit(to);
+    position.kind_squares[side][PAWN] ^= square_bit(to);
+    position.material[side] = static_cast<int16_t>(position.material[side] - piece_value[kind] + piece_value[PAWN]);
+    position.pawn_material[side] = static_cast<int16_t>(position.pawn_material[side] + 100);
+    ++position.pawns_on_file[side][file_of[to]];
     if (kind != QUEEN) --under_promotion_total(kind)[side];
   }
   const uint64_t moved = square_bit(from) | square_bit(to);
-  occupied[side] ^= moved;
-  kind_squares[side][mover] ^= moved;
+  position.occupied[side] ^= moved;
+  position.kind_squares[side][mover] ^= moved;
   const Side cs = undo.captured_side;
   if (cs != NEUTRAL) {
-    occupied[cs] |= square_bit(to);
+    position.occupied[cs] |= square_bit(to);
     const int ck = undo.captured_kind;
-    kind_squares[cs][ck] |= square_bit(to);
-    const int n = ++non_king_count[cs];
-    piece_squares[cs][n] = static_cast<int16_t>(to);
-    list_index[to] = static_cast<int16_t>(n);
+    position.kind_squares[cs][ck] |= square_bit(to);
+    const int n = ++position.non_king_count[cs];
+    position.piece_squares[cs][n] = static_cast<int16_t>(to);
+    position.list_index[to] = static_cast<int16_t>(n);
     if (ck == PAWN) {
-      ++pawns_on_file[cs][file_of[to]];
-      pawn_material[xside] = static_cast<int16_t>(pawn_material[xside] + 100);
+      ++position.pawns_on_file[cs][file_of[to]];
+      position.pawn_material[xside] = static_cast<int16_t>(position.pawn_material[xside] + 100);
     }
     if (mover == PAWN) {
-      --pawns_on_file[side][file_of[to]];
-      ++pawns_on_file[side][file_of[from]];
+      --position.pawns_on_file[side][file_of[to]];
+      ++position.pawns_on_file[side][file_of[from]];
     }
-    material[xside] = static_cast<int16_t>(material[xside] + piece_value[ck]);
+    position.material[xside] = static_cast<int16_t>(position.material[xside] + piece_value[ck]);
   }
-  if (mover == KING) --king_moves[side];
+  if (mover == KING) --position.king_moves[side];
   if (moved & CORNER_SQUARES) count_corner_moves(from, to, -1);
 
   // The board rebuilt after an en-passant capture hashes itself again, and
   // forgets the en-passant square.
   if (entry.flags & MF_EN_PASSANT) {
     en_passant_fixup(static_cast<Square>(from), static_cast<Square>(to), EnPassantMode::restore, xside);
-    ep_square = undo.ep_square;
+    position.ep_square = undo.ep_square;
   } else {
-    position_key = undo.key;
-    position_lock = undo.lock;
+    position.position_key = undo.key;
+    position.position_lock = undo.lock;
   }
   check_invariants("take_back_move");
 }
@@ -296,11 +296,11 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo) {
 void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side) {
   const int c = to > from ? to - 8 : to + 8;
   if (mode == EnPassantMode::remove) {
-    piece_at[c] = NO_PIECE;
-    side_at[c] = NEUTRAL;
+    position.piece_at[c] = NO_PIECE;
+    position.side_at[c] = NEUTRAL;
   } else {
-    piece_at[c] = PAWN;
-    side_at[c] = captured_side;
+    position.piece_at[c] = PAWN;
+    position.side_at[c] = captured_side;
   }
   rebuild_board_state();
 }
@@ -318,104 +318,104 @@ PieceKind recorded_promotion(const GameRecordEntry& e) {
 PromotionTotals save_promotion_totals() {
   PromotionTotals t;
   for (int s = 0; s < 2; ++s) {
-    t.knights[s] = knight_total[s];
-    t.bishops[s] = bishop_total[s];
-    t.rooks[s] = rook_total[s];
-    t.queens[s] = queen_total[s];
+    t.knights[s] = position.knight_total[s];
+    t.bishops[s] = position.bishop_total[s];
+    t.rooks[s] = position.rook_total[s];
+    t.queens[s] = position.queen_total[s];
   }
   return t;
 }
 
 void restore_promotion_totals(const PromotionTotals& t) {
   for (int s = 0; s < 2; ++s) {
-    knight_total[s] = t.knights[s];
-    bishop_total[s] = t.bishops[s];
-    rook_total[s] = t.rooks[s];
-    queen_total[s] = t.queens[s];
+    position.knight_total[s] = t.knights[s];
+    position.bishop_total[s] = t.bishops[s];
+    position.rook_total[s] = t.rooks[s];
+    position.queen_total[s] = t.queens[s];
   }
 }
 
 MoveSideEffects save_side_effects() {
-  return {ep_square, last_to, positional_delta, save_promotion_totals()};
+  return {position.ep_square, position.last_to, position.positional_delta, save_promotion_totals()};
 }
 
 void restore_side_effects(const MoveSideEffects& s) {
-  ep_square = s.ep_square;
-  last_to = s.last_to;
-  positional_delta = s.positional_delta;
+  position.ep_square = s.ep_square;
+  position.last_to = s.last_to;
+  position.positional_delta = s.positional_delta;
   restore_promotion_totals(s.totals);
 }
 
 Side take_back_game_move() {
-  if (last_game_index < 0 || last_game_index >= GAME_RECORD_SIZE) return NEUTRAL;
-  const GameRecordEntry& e = game_record[last_game_index];
+  if (position.last_game_index < 0 || position.last_game_index >= GAME_RECORD_SIZE) return NEUTRAL;
+  const GameRecordEntry& e = position.game_record[position.last_game_index];
   const int from = move_from(e.move);
   const int to = move_to(e.move);
-  if (from > 63 || to > 63 || side_at[to] == NEUTRAL) return NEUTRAL;
+  if (from > 63 || to > 63 || position.side_at[to] == NEUTRAL) return NEUTRAL;
   Side mover;
-  if (piece_at[to] == KING && square_distance(static_cast<Square>(from), static_cast<Square>(to)) > 1) {
-    mover = side_at[to];
+  if (position.piece_at[to] == KING && square_distance(static_cast<Square>(from), static_cast<Square>(to)) > 1) {
+    mover = position.side_at[to];
     undo_castling(mover, static_cast<Square>(from), static_cast<Square>(to));
   } else {
-    mover = side_at[to];
+    mover = position.side_at[to];
     const PieceKind promoted = recorded_promotion(e);
-    const bool promotion = promoted != NO_PIECE && piece_at[to] == promoted;
+    const bool promotion = promoted != NO_PIECE && position.piece_at[to] == promoted;
     const bool en_passant = was_en_passant(from, to, e.captured_side);
-    piece_at[from] = promotion ? PAWN : piece_at[to];
-    side_at[from] = mover;
-    piece_at[to] = e.captured_kind;
-    side_at[to] = e.captured_side;
+    position.piece_at[from] = promotion ? PAWN : position.piece_at[to];
+    position.side_at[from] = mover;
+    position.piece_at[to] = e.captured_kind;
+    position.side_at[to] = e.captured_side;
     if (en_passant) {
       const int c = to > from ? to - 8 : to + 8;
-      piece_at[c] = PAWN;
-      side_at[c] = opponent_of[mover];
+      position.piece_at[c] = PAWN;
+      position.side_at[c] = opponent_of[mover];
     }
-    if (piece_at[from] == KING) --king_moves[mover];
+    if (position.piece_at[from] == KING) --position.king_moves[mover];
     // Counts set from outside (a loaded game) may not cover the moves taken back.
     const int cf = corner_slot[from], ct = corner_slot[to];
-    if (cf >= 0 && corner_moves[cf] > 0) --corner_moves[cf];
-    if (ct >= 0 && corner_moves[ct] > 0) --corner_moves[ct];
+    if (cf >= 0 && position.corner_moves[cf] > 0) --position.corner_moves[cf];
+    if (ct >= 0 && position.corner_moves[ct] > 0) --position.corner_moves[ct];
   }
   restore_fifty_move_base();
-  --last_game_index;
+  --position.last_game_index;
   rebuild_board_state();
-  ep_square = en_passant_square_of_record();
+  position.ep_square = en_passant_square_of_record();
   return mover;
 }
 
 int16_t en_passant_square_of_record() {
-  if (last_game_index < 0) return record_start_ep;
-  if (last_game_index >= GAME_RECORD_SIZE) return -1;
-  const PackedMove m = game_record[last_game_index].move;
+  if (position.last_game_index < 0) return position.record_start_ep;
+  if (position.last_game_index >= GAME_RECORD_SIZE) return -1;
+  const PackedMove m = position.game_record[position.last_game_index].move;
   const int from = move_from(m), to = move_to(m);
   // The pawn that made the step still stands where it arrived.
-  if (piece_at[to] != PAWN || (to - from != 16 && from - to != 16)) return -1;
+  if (position.piece_at[to] != PAWN || (to - from != 16 && from - to != 16)) return -1;
   return static_cast<int16_t>((from + to) / 2);
 }
 
 int infer_record_flags() {
-  if (last_game_index >= GAME_RECORD_SIZE) return 0;
-  const int n = last_game_index + 1;
-  for (int i = 0; i < n; ++i) game_record[i].flags = RF_FLAGS_UNKNOWN;
-  for (int16_t& c : corner_moves) c = 0;
+  if (position.last_game_index >= GAME_RECORD_SIZE) return 0;
+  const int n = position.last_game_index + 1;
+  for (int i = 0; i < n; ++i) position.game_record[i].flags = RF_FLAGS_UNKNOWN;
+  for (int16_t& c : position.corner_moves) c = 0;
   for (int i = 0; i < n; ++i) {
-    const int from = move_from(game_record[i].move), to = move_to(game_record[i].move);
+    const int from = move_from(position.game_record[i].move), to = move_to(position.game_record[i].move);
     if (from < 64 && to < 64) count_corner_moves(from, to, 1);
   }
   if (n <= 0 || n > GAME_MOVES_MAX) return 0;
 
   // Replay from the initial position on a scratch copy of the board state.
   int16_t saved_piece[64], saved_side[64], saved_score[64];
-  int16_t saved_castled[2] = {castled[0], castled[1]};
-  int16_t saved_king_moves[2] = {king_moves[0], king_moves[1]};
+  int16_t saved_castled[2] = {position.castled[0], position.castled[1]};
+  int16_t saved_king_moves[2] = {position.king_moves[0], position.king_moves[1]};
   int16_t saved_corners[4];
-  for (int c = 0; c < 4; ++c) saved_corners[c] = corner_moves[c];
+  for (int c = 0; c < 4; ++c) saved_corners[c] = position.corner_moves[c];
   for (int sq = 0; sq < 64; ++sq) {
-    saved_piece[sq] = piece_at[sq];
-    saved_side[sq] = side_at[sq];
-    saved_score[sq] = square_score[sq];
-    piece_at[sq] = initial_piece[sq];
-    side_at[sq] = initial_side[sq];
+    saved_piece[sq] = position.piece_at[sq];
+    saved_side[sq] = position.side_at[sq];
+    saved_score[sq] = position.square_score[sq];
+    position.piece_at[sq] = initial_piece[sq];
+    position.side_at[sq] = initial_side[sq];
   }
   struct SavedEntry {
     PieceKind captured_kind;
@@ -423,25 +423,25 @@ int infer_record_flags() {
   };
   static SavedEntry saved_entries[GAME_MOVES_MAX];
   for (int i = 0; i < n; ++i)
-    saved_entries[i] = {game_record[i].captured_kind, game_record[i].captured_side};
+    saved_entries[i] = {position.game_record[i].captured_kind, position.game_record[i].captured_side};
   static uint16_t replay_flags[GAME_MOVES_MAX];
-  const int16_t saved_last_to = last_to, saved_delta = positional_delta;
+  const int16_t saved_last_to = position.last_to, saved_delta = position.positional_delta;
   const PromotionTotals saved_totals = save_promotion_totals();
   const int16_t saved_ply2 = ply_start[2];
-  castled[0] = castled[1] = 0;
-  king_moves[0] = king_moves[1] = 0;
-  for (int16_t& c : corner_moves) c = 0;
-  last_game_index = -1;
+  position.castled[0] = position.castled[1] = 0;
+  position.king_moves[0] = position.king_moves[1] = 0;
+  for (int16_t& c : position.corner_moves) c = 0;
+  position.last_game_index = -1;
   rebuild_board_state();
   // The replay works out the fifty-move base and the positions passed.
-  last_irreversible = -1;
+  position.last_irreversible = -1;
   stamp_start_position(WHITE);
 
   bool replayed = true;
   for (int i = 0; i < n && replayed; ++i) {
-    const PackedMove mv = game_record[i].move;
+    const PackedMove mv = position.game_record[i].move;
     const int from = move_from(mv);
-    const Side side = from < 64 ? side_at[from] : NEUTRAL;
+    const Side side = from < 64 ? position.side_at[from] : NEUTRAL;
     replayed = false;
     if (side == NEUTRAL) break;
     ply_start[2] = 0;
@@ -452,32 +452,32 @@ int infer_record_flags() {
       UndoInfo undo;
       play_move(side, entry, undo);
       replay_flags[i] = entry.flags;
-      replayed = !is_attacked(piece_squares[side][0], opponent_of[side]);
+      replayed = !is_attacked(position.piece_squares[side][0], opponent_of[side]);
       break;
     }
   }
   if (replayed)
     for (int sq = 0; sq < 64; ++sq)
-      if (piece_at[sq] != saved_piece[sq] || side_at[sq] != saved_side[sq]) replayed = false;
+      if (position.piece_at[sq] != saved_piece[sq] || position.side_at[sq] != saved_side[sq]) replayed = false;
 
   for (int sq = 0; sq < 64; ++sq) {
-    piece_at[sq] = saved_piece[sq];
-    side_at[sq] = saved_side[sq];
-    square_score[sq] = saved_score[sq];
+    position.piece_at[sq] = saved_piece[sq];
+    position.side_at[sq] = saved_side[sq];
+    position.square_score[sq] = saved_score[sq];
   }
-  castled[0] = saved_castled[0];
-  castled[1] = saved_castled[1];
-  king_moves[0] = saved_king_moves[0];
-  king_moves[1] = saved_king_moves[1];
-  for (int c = 0; c < 4; ++c) corner_moves[c] = saved_corners[c];
+  position.castled[0] = saved_castled[0];
+  position.castled[1] = saved_castled[1];
+  position.king_moves[0] = saved_king_moves[0];
+  position.king_moves[1] = saved_king_moves[1];
+  for (int c = 0; c < 4; ++c) position.corner_moves[c] = saved_corners[c];
   for (int i = 0; i < n; ++i) {
-    game_record[i].captured_kind = saved_entries[i].captured_kind;
-    game_record[i].captured_side = saved_entries[i].captured_side;
-    game_record[i].flags = replayed ? replay_flags[i] : RF_FLAGS_UNKNOWN;
+    position.game_record[i].captured_kind = saved_entries[i].captured_kind;
+    position.game_record[i].captured_side = saved_entries[i].captured_side;
+    position.game_record[i].flags = replayed ? replay_flags[i] : RF_FLAGS_UNKNOWN;
   }
-  last_game_index = static_cast<int16_t>(n - 1);
-  last_to = saved_last_to;
-  positional_delta = saved_delta;
+  position.last_game_index = static_cast<int16_t>(n - 1);
+  position.last_to = saved_last_to;
+  position.positional_delta = saved_delta;
   restore_promotion_totals(saved_totals);
   ply_start[2] = saved_ply2;
   rebuild_board_state();

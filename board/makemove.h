@@ -33,24 +33,24 @@ void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
 // Moves the pieces listed after the one on `sq` one place up the list of
 // `side`, over it; the list's last place is left as it was.
 inline void close_list_gap(Side side, int sq) {
-  int16_t* list = piece_squares[side];
-  const int last = non_king_count[side];
-  for (int i = list_index[sq]; i < last; ++i) {
+  int16_t* list = position.piece_squares[side];
+  const int last = position.non_king_count[side];
+  for (int i = position.list_index[sq]; i < last; ++i) {
     const int16_t next = list[i + 1];
     list[i] = next;
-    list_index[next] = static_cast<int16_t>(i);
+    position.list_index[next] = static_cast<int16_t>(i);
   }
 }
 
 // What a pawn of `side` capturing from file f to file g does to the
 // positional part, from the pawn files before the capture.
 inline int16_t pawn_file_change_delta(Side side, int f, int g) {
-  const int n_from = pawns_on_file[side][f];
-  const int n_to = pawns_on_file[side][g] + 1;
+  const int n_from = position.pawns_on_file[side][f];
+  const int n_to = position.pawns_on_file[side][g] + 1;
   if (n_to > n_from) return -15;
   if (n_to < n_from) return 15;
   // The file beyond g is neither f nor g: the capture does not change it.
-  if (g == 0 || g == 7 || pawns_on_file[side][2 * g - f] == 0) return -15;
+  if (g == 0 || g == 7 || position.pawns_on_file[side][2 * g - f] == 0) return -15;
   return 0;
 }
 
@@ -64,21 +64,21 @@ struct MoveBalance {
 };
 inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
   const Side xside = opponent_of[side];
-  MoveBalance b{{material[0], material[1]}, {pawn_material[0], pawn_material[1]}, 0};
+  MoveBalance b{{position.material[0], position.material[1]}, {position.pawn_material[0], position.pawn_material[1]}, 0};
   const int from = entry.from;
   const int to = entry.to;
-  if (side_at[to] != NEUTRAL) {
-    const int ck = piece_at[to];
+  if (position.side_at[to] != NEUTRAL) {
+    const int ck = position.piece_at[to];
     if (ck == PAWN) b.pawn_material[xside] = static_cast<int16_t>(b.pawn_material[xside] - 100);
-    if (piece_at[from] == PAWN) b.positional_delta = pawn_file_change_delta(side, file_of[from], file_of[to]);
+    if (position.piece_at[from] == PAWN) b.positional_delta = pawn_file_change_delta(side, file_of[from], file_of[to]);
     b.material[xside] = static_cast<int16_t>(b.material[xside] - piece_value[ck]);
-    b.positional_delta = static_cast<int16_t>(b.positional_delta + square_score[to]);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta + position.square_score[to]);
   }
   if (entry.flags & MF_PROMOTE) {
     const int kind = promotion_of(entry);
     b.material[side] = static_cast<int16_t>(b.material[side] + piece_value[kind] - piece_value[PAWN]);
     b.pawn_material[side] = static_cast<int16_t>(b.pawn_material[side] - 100);
-    b.positional_delta = static_cast<int16_t>(b.positional_delta - square_score[from]);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta - position.square_score[from]);
   }
   return b;
 }
@@ -93,18 +93,18 @@ inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
 // own search would read, are left alone.
 inline void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance) {
   const int to = entry.to;
-  const Side cs = side_at[to];
+  const Side cs = position.side_at[to];
   if (cs != NEUTRAL) {
     close_list_gap(cs, to);
-    const int n = non_king_count[cs];
-    piece_squares[cs][n] = static_cast<int16_t>(to);
-    list_index[to] = static_cast<int16_t>(n);
+    const int n = position.non_king_count[cs];
+    position.piece_squares[cs][n] = static_cast<int16_t>(to);
+    position.list_index[to] = static_cast<int16_t>(n);
   } else {
-    list_index[to] = list_index[entry.from];  // unread while the square is empty
+    position.list_index[to] = position.list_index[entry.from];  // unread while the square is empty
   }
-  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) queen_total[side] = 1;
-  last_to = static_cast<int16_t>(to);
-  positional_delta = balance.positional_delta;
+  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) position.queen_total[side] = 1;
+  position.last_to = static_cast<int16_t>(to);
+  position.positional_delta = balance.positional_delta;
 }
 enum class EnPassantMode { remove, restore };
 void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side);

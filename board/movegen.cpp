@@ -45,7 +45,7 @@ inline uint16_t pawn_move_flags(int to, int& bonus) {
     bonus += 600;
     return MF_PAWN_SEVENTH;
   }
-  return to == ep_square ? MF_EN_PASSANT : 0;
+  return to == position.ep_square ? MF_EN_PASSANT : 0;
 }
 
 // Ordering bonus and flags of one move, written into the next free entry of
@@ -57,11 +57,11 @@ inline void append_move(int from, int to, int ply, Side xside) {
   e.to = static_cast<Square>(to);
   int bonus = naming_bonus(pack_move(from, to), ply);
   uint16_t flags = 0;
-  const int mover = piece_at[from];
-  if (side_at[to] != NEUTRAL) {
+  const int mover = position.piece_at[from];
+  if (position.side_at[to] != NEUTRAL) {
     flags = MF_CAPTURE;
-    if (to == last_to) bonus += 500;
-    bonus += piece_value[piece_at[to]] - mover;
+    if (to == position.last_to) bonus += 500;
+    bonus += piece_value[position.piece_at[to]] - mover;
   }
   if (mover == PAWN) flags |= pawn_move_flags(to, bonus);
   e.flags = flags;
@@ -110,8 +110,8 @@ inline void add_quiet(FullGenerator& g, int from, int to) {
 
 // A capture by a piece other than a pawn.
 inline void add_capture(FullGenerator& g, int from, int to, int mover) {
-  int bonus = named_bonus(g, from, to) + piece_value[piece_at[to]] - mover;
-  if (to == last_to) bonus += 500;
+  int bonus = named_bonus(g, from, to) + piece_value[position.piece_at[to]] - mover;
+  if (to == position.last_to) bonus += 500;
   const int score = g.history_of[from * 64 + to] + bonus - 20000;
   *g.out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
                        static_cast<int16_t>(score), MF_CAPTURE};
@@ -121,10 +121,10 @@ inline void add_capture(FullGenerator& g, int from, int to, int mover) {
 inline void add_pawn_move(FullGenerator& g, int from, int to) {
   int bonus = named_bonus(g, from, to);
   uint16_t flags = 0;
-  if (side_at[to] != NEUTRAL) {
+  if (position.side_at[to] != NEUTRAL) {
     flags = MF_CAPTURE;
-    if (to == last_to) bonus += 500;
-    bonus += piece_value[piece_at[to]] - PAWN;
+    if (to == position.last_to) bonus += 500;
+    bonus += piece_value[position.piece_at[to]] - PAWN;
   }
   flags |= pawn_move_flags(to, bonus);
   const int score = g.history_of[from * 64 + to] + bonus - 20000;
@@ -135,7 +135,7 @@ inline void add_pawn_move(FullGenerator& g, int from, int to) {
 inline void add_jumps(FullGenerator& g, int from, const SquareRun& r, int mover) {
   for (int i = 0; i < r.count; ++i) {
     const int t = r.sq[i];
-    const int owner = side_at[t];
+    const int owner = position.side_at[t];
     if (owner == NEUTRAL)
       add_quiet(g, from, t);
     else if (owner == g.xside)
@@ -149,7 +149,7 @@ inline void add_lines(FullGenerator& g, int from, int mover) {
     const SquareRun& r = lines[d];
     for (int i = 0; i < r.count; ++i) {
       const int t = r.sq[i];
-      const int owner = side_at[t];
+      const int owner = position.side_at[t];
       if (owner == NEUTRAL) {
         add_quiet(g, from, t);
         continue;
@@ -167,12 +167,12 @@ inline void add_pawn_moves(FullGenerator& g, int from) {
   const int v = to_0x88[from] + push;
   if (!(v & 0x88)) {
     const int s = from_0x88[v];
-    if (side_at[s] == NEUTRAL) {
+    if (position.side_at[s] == NEUTRAL) {
       add_pawn_move(g, from, s);
       const int start_rank = side == WHITE ? 1 : 6;
       if (rank_of[from] == start_rank) {
         const int s2 = from_0x88[v + push];
-        if (side_at[s2] == NEUTRAL) add_pawn_move(g, from, s2);
+        if (position.side_at[s2] == NEUTRAL) add_pawn_move(g, from, s2);
       }
     }
   }
@@ -180,18 +180,18 @@ inline void add_pawn_moves(FullGenerator& g, int from) {
   // rank test keeps a stale target of the mover's own double step out.
   const int ep_rank = side == WHITE ? 5 : 2;
   const uint64_t targets = move_tables.pawn_capture_mask[side][from];
-  if ((targets & occupied[g.xside]) == 0 && (ep_square < 0 || !(targets & square_bit(ep_square))))
+  if ((targets & position.occupied[g.xside]) == 0 && (position.ep_square < 0 || !(targets & square_bit(position.ep_square))))
     return;
   const SquareRun& r = move_tables.pawn_capture[side][from];
   for (int i = 0; i < r.count; ++i) {
     const int s = r.sq[i];
-    if (side_at[s] == g.xside || (s == ep_square && rank_of[s] == ep_rank))
+    if (position.side_at[s] == g.xside || (s == position.ep_square && rank_of[s] == ep_rank))
       add_pawn_move(g, from, s);
   }
 }
 
 inline void add_piece_moves(FullGenerator& g, int from) {
-  const int k = piece_at[from];
+  const int k = position.piece_at[from];
   switch (k) {
     case PAWN: add_pawn_moves(g, from); break;
     case KNIGHT: add_jumps(g, from, move_tables.knight[from], KNIGHT); break;
@@ -252,23 +252,23 @@ inline void append_capture(MoveEntry*& out, int from, int to, int kind) {
                        MF_CAPTURE | MF_PROMOTE};
     return;
   }
-  const int score = square_score[to] + piece_value[piece_at[to]] - kind;
+  const int score = position.square_score[to] + piece_value[position.piece_at[to]] - kind;
   *out++ = MoveEntry{static_cast<Square>(from), static_cast<Square>(to),
                      static_cast<int16_t>(score), MF_CAPTURE};
 }
 
 inline void append_jump_captures(MoveEntry*& out, int from, const SquareRun& r, uint64_t reach,
                                  int kind, Side xside) {
-  if ((reach & occupied[xside]) == 0) return;
+  if ((reach & position.occupied[xside]) == 0) return;
   for (int i = 0; i < r.count; ++i)
-    if (side_at[r.sq[i]] == xside) append_capture(out, from, r.sq[i], kind);
+    if (position.side_at[r.sq[i]] == xside) append_capture(out, from, r.sq[i], kind);
 }
 
 // Each line holds at most one capture, of the first piece on it: the
 // captures are written line by line, in the order of the lines.
 template <int Kind>
 inline void append_line_captures(MoveEntry*& out, int from, Side xside, uint64_t all_pieces) {
-  const uint64_t targets = slider_reach<Kind>(from, all_pieces) & occupied[xside];
+  const uint64_t targets = slider_reach<Kind>(from, all_pieces) & position.occupied[xside];
   if (targets == 0) return;
   for (int d = LINE_FIRST[Kind]; d <= LINE_LAST[Kind]; ++d) {
     const uint64_t hit = move_tables.line_mask[from][d] & targets;
@@ -278,14 +278,14 @@ inline void append_line_captures(MoveEntry*& out, int from, Side xside, uint64_t
 
 // Castling comes after every other move of the pieces.
 void append_castling(int ply, Side side, Side xside) {
-  if (king_moves[side] != 0 || castled[side] != 0) return;
-  const Square k = piece_squares[side][0];
+  if (position.king_moves[side] != 0 || position.castled[side] != 0) return;
+  const Square k = position.piece_squares[side][0];
   if (k != KING_HOME[side]) return;
-  if (corner_moves[2 * side + 1] == 0 && castling_allowed(side, k, static_cast<Square>(k + 2))) {
+  if (position.corner_moves[2 * side + 1] == 0 && castling_allowed(side, k, static_cast<Square>(k + 2))) {
     append_move(k, k + 2, ply, xside);
     move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
   }
-  if (corner_moves[2 * side] == 0 && castling_allowed(side, k, static_cast<Square>(k - 2))) {
+  if (position.corner_moves[2 * side] == 0 && castling_allowed(side, k, static_cast<Square>(k - 2))) {
     append_move(k, k - 2, ply, xside);
     move_list[ply_start[ply + 1] - 1].flags |= MF_CASTLE;
   }
@@ -307,8 +307,8 @@ void generate_moves(int ply, Side side) {
   order_move = ordering.hash_move != 0 ? ordering.hash_move : ordering.pv_hint[ply];
   queen_promotions = 0;
   FullGenerator g = start_full(ply, side, xside);
-  const int16_t* list = piece_squares[side];
-  for (int i = non_king_count[side]; i >= 0; --i) add_piece_moves(g, list[i]);
+  const int16_t* list = position.piece_squares[side];
+  for (int i = position.non_king_count[side]; i >= 0; --i) add_piece_moves(g, list[i]);
   finish_full(g);
   append_castling(ply, side, xside);
   if (queen_promotions > 0) append_under_promotions(ply);
@@ -319,17 +319,17 @@ void generate_captures(int ply, Side side, Side xside) {
   const int push = side == WHITE ? 8 : -8;
   const int push_rank = side == WHITE ? 6 : 1;
   MoveEntry* out = move_list + ply_start[ply + 1];
-  const uint64_t all_pieces = occupied[WHITE] | occupied[BLACK];
-  const int16_t* list = piece_squares[side];
-  const int count = non_king_count[side];
+  const uint64_t all_pieces = position.occupied[WHITE] | position.occupied[BLACK];
+  const int16_t* list = position.piece_squares[side];
+  const int count = position.non_king_count[side];
   for (int i = 0; i <= count; ++i) {
     const int square = list[i];
-    const int k = piece_at[square];
+    const int k = position.piece_at[square];
     switch (k) {
       case PAWN:
         append_jump_captures(out, square, move_tables.pawn_capture[side][square],
                              move_tables.pawn_capture_mask[side][square], PAWN, xside);
-        if (rank_of[square] == push_rank && side_at[square + push] == NEUTRAL)
+        if (rank_of[square] == push_rank && position.side_at[square + push] == NEUTRAL)
           *out++ = MoveEntry{static_cast<Square>(square), static_cast<Square>(square + push), 1100,
                              MF_CAPTURE | MF_PROMOTE};
         break;
@@ -362,10 +362,10 @@ int castling_allowed(Side side, Square king_from, Square king_to) {
     dir = -1;
   }
   if (rook < 0 || rook > 63) return 0;
-  if (piece_at[king_from] != KING) return 0;
-  if (piece_at[rook] != ROOK || side_at[rook] != side) return 0;
-  if (side_at[king_to] != NEUTRAL || side_at[rook_to] != NEUTRAL) return 0;
-  if (dir < 0 && side_at[king_to - 1] != NEUTRAL) return 0;
+  if (position.piece_at[king_from] != KING) return 0;
+  if (position.piece_at[rook] != ROOK || position.side_at[rook] != side) return 0;
+  if (position.side_at[king_to] != NEUTRAL || position.side_at[rook_to] != NEUTRAL) return 0;
+  if (dir < 0 && position.side_at[king_to - 1] != NEUTRAL) return 0;
   const Side xside = opponent_of[side];
   if (is_attacked(king_from, xside)) return 0;
   if (is_attacked(king_to, xside)) return 0;

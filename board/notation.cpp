@@ -37,7 +37,7 @@ void move_to_text(Square from, Square to, int castling, PieceKind promoted) {
   }
   const char ff = FILE_LETTERS[file_of[from]], fr = RANK_DIGITS[rank_of[from]];
   const char tf = FILE_LETTERS[file_of[to]], tr = RANK_DIGITS[rank_of[to]];
-  const int kind = piece_at[from];
+  const int kind = position.piece_at[from];
   const char letter = kind >= NO_PIECE && kind <= KING ? PIECE_LETTERS[kind] : ' ';
 
   move_text[0] = ff;
@@ -57,7 +57,7 @@ void move_to_text(Square from, Square to, int castling, PieceKind promoted) {
 
   const char c = kind == PAWN ? ff : letter;
   short_text[0] = c;
-  if (side_at[to] == NEUTRAL) {
+  if (position.side_at[to] == NEUTRAL) {
     if (kind == PAWN) {
       short_text[1] = tr;
       short_text[2] = 0;
@@ -84,14 +84,14 @@ void entry_to_text(const MoveEntry& e) {
 
 void packed_to_text(PackedMove m) {
   const Square from = move_from(m), to = move_to(m);
-  const bool promotes = piece_at[from] == PAWN && on_last_rank(to);
+  const bool promotes = position.piece_at[from] == PAWN && on_last_rank(to);
   move_to_text(from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
 }
 
 LineText start_line_text() {
   LineText line{0};
   for (int sq = 0; sq < 64; ++sq)
-    if (piece_at[sq] == PAWN) line.pawns |= uint64_t{1} << sq;
+    if (position.piece_at[sq] == PAWN) line.pawns |= uint64_t{1} << sq;
   return line;
 }
 

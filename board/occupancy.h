@@ -7,9 +7,7 @@
 
 #include <cstdint>
 
-extern uint64_t occupied[2];
-// By side and PieceKind; entry NO_PIECE stays empty.
-extern uint64_t kind_squares[2][7];
+// The masks themselves are members of Position (board/state.h).
 
 // From side_at and piece_at alone.
 void recompute_occupied();

@@ -19,10 +19,10 @@ uint64_t perft_count(Side side, int depth, int ply) {
   for (int i = ply_start[ply]; i < last; ++i) {
     const MoveEntry& e = move_list[i];
     // Only a position whose side not to move is in check offers this.
-    if (piece_at[e.to] == KING) continue;
+    if (position.piece_at[e.to] == KING) continue;
     UndoInfo undo;
     play_move(side, e, undo);
-    if (!is_attacked(piece_squares[side][0], xside))
+    if (!is_attacked(position.piece_squares[side][0], xside))
       total += depth == 1 ? 1 : perft_count(xside, depth - 1, ply + 1);
     take_back_move(side, e, undo);
   }
@@ -35,7 +35,7 @@ void perft_command(int depth) {
 #endif
   if (depth < 1 || depth > 10) return;
   // Every ply of the tree takes one more game-record entry.
-  if (last_game_index + depth >= GAME_RECORD_SIZE) return;
+  if (position.last_game_index + depth >= GAME_RECORD_SIZE) return;
   const Side side = side_on_move();
   const Side xside = opponent_of[side];
   // The tree's moves change these; the position is to be left as it was.
@@ -46,10 +46,10 @@ void perft_command(int depth) {
   uint64_t total = 0;
   for (int i = ply_start[1]; i < ply_start[2]; ++i) {
     const MoveEntry& e = move_list[i];
-    if (piece_at[e.to] == KING) continue;
+    if (position.piece_at[e.to] == KING) continue;
     UndoInfo undo;
     play_move(side, e, undo);
-    const bool legal = !is_attacked(piece_squares[side][0], xside);
+    const bool legal = !is_attacked(position.piece_squares[side][0], xside);
     const uint64_t count = legal ? (depth == 1 ? 1 : perft_count(xside, depth - 1, 2)) : 0;
     take_back_move(side, e, undo);
     if (!legal) continue;

@@ -9,8 +9,8 @@ int position_is_playable() {
   int kings[2] = {0, 0};
   int others[2] = {0, 0};
   for (int sq = 0; sq < 64; ++sq) {
-    const int s = side_at[sq];
-    const int k = piece_at[sq];
+    const int s = position.side_at[sq];
+    const int k = position.piece_at[sq];
     if (s == NEUTRAL) {
       if (k != NO_PIECE) return 0;
       continue;
@@ -29,5 +29,5 @@ int position_is_playable() {
 }
 
 bool may_be_side_to_move(Side to_move) {
-  return !is_attacked(piece_squares[opponent_of[to_move]][0], to_move);
+  return !is_attacked(position.piece_squares[opponent_of[to_move]][0], to_move);
 }

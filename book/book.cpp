@@ -182,10 +182,10 @@ void choose_book_move() {
   std::srand(static_cast<unsigned>(interval_start));
   unsigned best = 0;
   PackedMove choice = 0;
-  const int played = last_game_index + 1;
+  const int played = position.last_game_index + 1;
   for (const BookLine* line = book_lines; line; line = line->next) {
     int i = 0;
-    while (i < played && line->moves[i] != 0 && line->moves[i] == game_record[i].move) ++i;
+    while (i < played && line->moves[i] != 0 && line->moves[i] == position.game_record[i].move) ++i;
     if (i < played || line->moves[i] == 0) continue;
     const unsigned r = static_cast<unsigned>(std::rand());
     if (r > best) {

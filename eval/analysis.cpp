@@ -175,8 +175,8 @@ template <typename Reach>
 }  // namespace
 
 void compute_attacks(Side side, uint16_t map[64]) {
-  const uint64_t* kinds = kind_squares[side];
-  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  const uint64_t* kinds = position.kind_squares[side];
+  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
   CountPlanes counts;
   uint64_t reach[7] = {};
   // The pawns all at once: each capture direction adds one to each square.
@@ -199,13 +199,13 @@ void compute_attacks(Side side, uint16_t map[64]) {
 }
 
 void set_phase_weights(PhaseWeights& weights) {
-  if (material[WHITE] == weights.material_at_weights[WHITE] &&
-      material[BLACK] == weights.material_at_weights[BLACK])
+  if (position.material[WHITE] == weights.material_at_weights[WHITE] &&
+      position.material[BLACK] == weights.material_at_weights[BLACK])
     return;
-  weights.material_at_weights[WHITE] = material[WHITE];
-  weights.material_at_weights[BLACK] = material[BLACK];
+  weights.material_at_weights[WHITE] = position.material[WHITE];
+  weights.material_at_weights[BLACK] = position.material[BLACK];
   for (int s = 0; s < 2; ++s)
-    weights.piece_material[s] = static_cast<int16_t>(pieces_value(material[s], pawn_material[s]));
+    weights.piece_material[s] = static_cast<int16_t>(pieces_value(position.material[s], position.pawn_material[s]));
   // Both sides together can exceed 16 bits with many promoted queens.
   const int m = weights.piece_material[WHITE] + weights.piece_material[BLACK];
   const int phase = m > 6600 ? 0 : m < 1400 ? 10 : (6600 - m) / 520;
@@ -265,8 +265,8 @@ bool is_outpost(Side side, int sq) {
 }
 
 bool has_pawn_beside(Side side, int file) {
-  return (file > 0 && pawns_on_file[side][file - 1] > 0) ||
-         (file < 7 && pawns_on_file[side][file + 1] > 0);
+  return (file > 0 && position.pawns_on_file[side][file - 1] > 0) ||
+         (file < 7 && position.pawns_on_file[side][file + 1] > 0);
 }
 
 int16_t pawn_base(const PhaseWeights& weights, Side side, int sq) {
@@ -278,13 +278,13 @@ int16_t pawn_base(const PhaseWeights& weights, Side side, int sq) {
 
 void update_sticky_flags(EvalContext& ctx, const PhaseWeights& weights, int wk, int bk) {
   if (!ctx.minors_developed[WHITE]) {
-    const bool home = piece_at[2] == BISHOP || piece_at[1] == KNIGHT || piece_at[5] == BISHOP ||
-                      piece_at[6] == KNIGHT;
+    const bool home = position.piece_at[2] == BISHOP || position.piece_at[1] == KNIGHT || position.piece_at[5] == BISHOP ||
+                      position.piece_at[6] == KNIGHT;
     if (!home) ctx.minors_developed[WHITE] = 1;
   }
   if (!ctx.minors_developed[BLACK]) {
-    const bool home = piece_at[57] == KNIGHT || piece_at[58] == BISHOP || piece_at[62] == KNIGHT ||
-                      piece_at[61] == BISHOP;
+    const bool home = position.piece_at[57] == KNIGHT || position.piece_at[58] == BISHOP || position.piece_at[62] == KNIGHT ||
+                      position.piece_at[61] == BISHOP;
     if (!home) ctx.minors_developed[BLACK] = 1;
   }
   if (weights.game_phase < 5 && !ctx.kings_opposite) {
@@ -296,14 +296,14 @@ void update_sticky_flags(EvalContext& ctx, const PhaseWeights& weights, int wk, 
 
 void count_pieces(EvalContext& ctx) {
   for (int s = 0; s < 2; ++s) {
-    ctx.pawn_total[s] = knight_total[s] = bishop_total[s] = rook_total[s] = queen_total[s] = 0;
-    for (int i = 0; i <= non_king_count[s]; ++i) {
-      switch (piece_at[piece_squares[s][i]]) {
+    ctx.pawn_total[s] = position.knight_total[s] = position.bishop_total[s] = position.rook_total[s] = position.queen_total[s] = 0;
+    for (int i = 0; i <= position.non_king_count[s]; ++i) {
+      switch (position.piece_at[position.piece_squares[s][i]]) {
         case PAWN: ++ctx.pawn_total[s]; break;
-        case KNIGHT: ++knight_total[s]; break;
-        case BISHOP: ++bishop_total[s]; break;
-        case ROOK: ++rook_total[s]; break;
-        case QUEEN: ++queen_total[s]; break;
+        case KNIGHT: ++position.knight_total[s]; break;
+        case BISHOP: ++position.bishop_total[s]; break;
+        case ROOK: ++position.rook_total[s]; break;
+        case QUEEN: ++position.queen_total[s]; break;
         default: break;
       }
     }
@@ -325,15 +325,15 @@ int pawn_target_count;
 void collect_pawn_targets() {
   pawn_target_count = 0;
   for (int sq = 0; sq < 64; ++sq) {
-    if (piece_at[sq] != PAWN || side_at[sq] == NEUTRAL) continue;
-    const Side s = side_at[sq];
+    if (position.piece_at[sq] != PAWN || position.side_at[sq] == NEUTRAL) continue;
+    const Side s = position.side_at[sq];
     const Side enemy = opponent_of[s];
     const int r = rank_of[sq];
     const int forward = s == WHITE ? 1 : -1;
     const bool on_seventh = s == WHITE ? r == 6 : r == 1;
     bool free = true;
     for (int t = sq + 8 * forward; t >= 0 && t < 64; t += 8 * forward)
-      if (piece_at[t] == PAWN || has_pawn_attacker(eval_work.attack_map[enemy][t])) {
+      if (position.piece_at[t] == PAWN || has_pawn_attacker(eval_work.attack_map[enemy][t])) {
         free = false;
         break;
       }
@@ -362,7 +362,7 @@ void mark_zone_rays(EvalContext& ctx) {
 }  // namespace
 
 void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
-  const int wk = piece_squares[WHITE][0], bk = piece_squares[BLACK][0];
+  const int wk = position.piece_squares[WHITE][0], bk = position.piece_squares[BLACK][0];
   compute_attacks(WHITE, eval_work.attack_map[WHITE]);
   compute_attacks(BLACK, eval_work.attack_map[BLACK]);
   weights.material_at_weights[WHITE] = weights.material_at_weights[BLACK] = 0;
@@ -380,8 +380,8 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
   collect_pawn_targets();
   clear_eval_cache();
 
-  const bool white_home_king = castled[WHITE] == 0 && king_moves[WHITE] == 0;
-  const bool black_home_king = castled[BLACK] == 0 && king_moves[BLACK] == 0;
+  const bool white_home_king = position.castled[WHITE] == 0 && position.king_moves[WHITE] == 0;
+  const bool black_home_king = position.castled[BLACK] == 0 && position.king_moves[BLACK] == 0;
   const int wk_file = file_of[wk], bk_file = file_of[bk];
 
   for (int j = 0; j < 64; ++j) {
@@ -421,8 +421,8 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
 
     for (int s = 0; s < 2; ++s) {
       int near = 0;
-      for (int i = 0; i <= non_king_count[s]; ++i)
-        if (square_distance(piece_squares[s][i], j) < 3) ++near;
+      for (int i = 0; i <= position.non_king_count[s]; ++i)
+        if (square_distance(position.piece_squares[s][i], j) < 3) ++near;
       // Pieces of s attract the other side's knights.
       int16_t& k = ctx.knight_table[opponent_of[s]][j];
       k = static_cast<int16_t>(k + near * weights.w_knight_near_enemy);
@@ -441,13 +441,13 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
           static_cast<int16_t>(ctx.bishop_table[BLACK][j] + weights.w_bishop_outpost);
     }
     for (int s = 0; s < 2; ++s) {
-      if (bishop_total[s] == 2)
+      if (position.bishop_total[s] == 2)
         ctx.bishop_table[s][j] = static_cast<int16_t>(ctx.bishop_table[s][j] + 8);
-      if (knight_total[s] == 2)
+      if (position.knight_total[s] == 2)
         ctx.knight_table[s][j] = static_cast<int16_t>(ctx.knight_table[s][j] + 5);
     }
 
-    if (piece_at[j] == BISHOP && side_at[j] != NEUTRAL) ctx.bishop_colour = ((r ^ f) & 1) ? 7 : 0;
+    if (position.piece_at[j] == BISHOP && position.side_at[j] != NEUTRAL) ctx.bishop_colour = ((r ^ f) & 1) ? 7 : 0;
 
     ctx.king_zone_bonus[WHITE][j] = db == 1 ? weights.w_king_zone_ray : 0;
     ctx.king_zone_bonus[BLACK][j] = dw == 1 ? weights.w_king_zone_ray : 0;

@@ -37,11 +37,11 @@ constexpr int BN_BISHOP_STEP = 2;
 }  // namespace
 
 int16_t bishop_knight_score(const PhaseWeights& weights, Side w, Square wk, Square lk) {
-  Square bishop = piece_squares[w][1];
-  Square knight = piece_squares[w][2];
-  if (piece_at[bishop] != BISHOP) {
-    bishop = piece_squares[w][2];
-    knight = piece_squares[w][1];
+  Square bishop = position.piece_squares[w][1];
+  Square knight = position.piece_squares[w][2];
+  if (position.piece_at[bishop] != BISHOP) {
+    bishop = position.piece_squares[w][2];
+    knight = position.piece_squares[w][1];
   }
   // The colour of this bishop, not of whichever bishop stood on the board
   // when the search began: a bishop the lone king's side had may have gone.
@@ -59,7 +59,7 @@ int16_t bishop_knight_score(const PhaseWeights& weights, Side w, Square wk, Squa
 int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square sq) {
   const int r = rank_of[sq];
   const int f = file_of[sq];
-  const int single = non_king_count[w] == 1 ? 50 : 120;
+  const int single = position.non_king_count[w] == 1 ? 50 : 120;
   const int lk_rank = rank_of[lk];
   int v;
   int target_rank;
@@ -83,15 +83,15 @@ int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square 
 
 void bare_king_score(PhaseWeights& weights, Side side) {
   set_phase_weights(weights);
-  const Side w = material[WHITE] > material[BLACK] ? WHITE : BLACK;
+  const Side w = position.material[WHITE] > position.material[BLACK] ? WHITE : BLACK;
   const Side l = opponent_of[w];
-  const Square wk = piece_squares[w][0];
-  const Square lk = piece_squares[l][0];
+  const Square wk = position.piece_squares[w][0];
+  const Square lk = position.piece_squares[l][0];
   int score = 0;
-  if (pawn_material[w] > 0) {
-    for (int i = 1; i <= non_king_count[w]; ++i) {
-      const Square sq = piece_squares[w][i];
-      if (piece_at[sq] == PAWN) score += pawn_race_score(side, w, l, wk, lk, sq);
+  if (position.pawn_material[w] > 0) {
+    for (int i = 1; i <= position.non_king_count[w]; ++i) {
+      const Square sq = position.piece_squares[w][i];
+      if (position.piece_at[sq] == PAWN) score += pawn_race_score(side, w, l, wk, lk, sq);
     }
   } else {
     const int p = weights.piece_material[w];

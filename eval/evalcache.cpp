@@ -35,9 +35,9 @@ uint16_t eval_generation = 0;
 // whether each king has castled or moved. Bit 0 keeps an unused entry from
 // matching.
 uint8_t context_of(Side side) {
-  return static_cast<uint8_t>(1 | side << 1 | (castled[WHITE] != 0) << 2 |
-                              (castled[BLACK] != 0) << 3 | (king_moves[WHITE] != 0) << 4 |
-                              (king_moves[BLACK] != 0) << 5);
+  return static_cast<uint8_t>(1 | side << 1 | (position.castled[WHITE] != 0) << 2 |
+                              (position.castled[BLACK] != 0) << 3 | (position.king_moves[WHITE] != 0) << 4 |
+                              (position.king_moves[BLACK] != 0) << 5);
 }
 
 // The phase weights are kept while the material stays the same, so a
@@ -47,7 +47,7 @@ uint8_t context_of(Side side) {
 bool weights_are_its_own(PhaseWeights& weights) {
   set_phase_weights(weights);
   for (int s = 0; s < 2; ++s)
-    if (weights.piece_material[s] != pieces_value(material[s], pawn_material[s])) return false;
+    if (weights.piece_material[s] != pieces_value(position.material[s], position.pawn_material[s])) return false;
   return true;
 }
 
@@ -57,14 +57,14 @@ void restore_piece_scores(const EvalCacheEntry& e) {
   int i = 0;
   for (int s = WHITE; s <= BLACK; ++s)
     for (int k = PAWN; k <= KING; ++k)
-      for (uint64_t squares = kind_squares[s][k]; squares != 0; squares &= squares - 1)
-        square_score[std::countr_zero(squares)] = e.piece_scores[i++];
+      for (uint64_t squares = position.kind_squares[s][k]; squares != 0; squares &= squares - 1)
+        position.square_score[std::countr_zero(squares)] = e.piece_scores[i++];
 }
 
 }  // namespace
 
 void prefetch_eval_cache() {
-  const char* p = reinterpret_cast<const char*>(&eval_cache[position_key & (EVAL_CACHE_ENTRIES - 1)]);
+  const char* p = reinterpret_cast<const char*>(&eval_cache[position.position_key & (EVAL_CACHE_ENTRIES - 1)]);
   __builtin_prefetch(p);
   __builtin_prefetch(p + sizeof(EvalCacheEntry) - 1);
 }
@@ -80,9 +80,9 @@ bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side) {
   const Side xside = opponent_of[side];
   // The hash words are kept up to date only while hashing is on.
   const bool cacheable = hash_enabled && random_range == 0 && weights_are_its_own(weights);
-  EvalCacheEntry& e = eval_cache[position_key & (EVAL_CACHE_ENTRIES - 1)];
+  EvalCacheEntry& e = eval_cache[position.position_key & (EVAL_CACHE_ENTRIES - 1)];
   const uint8_t context = context_of(side);
-  if (cacheable && e.lock == position_lock && e.key == position_key &&
+  if (cacheable && e.lock == position.position_lock && e.key == position.position_key &&
       e.generation == eval_generation && e.context == context) {
     eval_work.node_score = e.score;
     eval_work.en_prise_count[WHITE] = e.en_prise[WHITE];
@@ -92,13 +92,13 @@ bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side) {
   }
   compute_attacks(side, eval_work.attack_map[side]);
   compute_attacks(xside, eval_work.attack_map[xside]);
-  const bool checked = eval_work.attack_map[xside][piece_squares[side][0]] > 0;
+  const bool checked = eval_work.attack_map[xside][position.piece_squares[side][0]] > 0;
   static_score(ctx, weights, eval_work, side, eval_work.node_score);
   // A side holds at most sixteen pieces: the test only keeps a board
   // outside the rules from writing past the entry.
   if (cacheable && eval_work.scored_piece_count <= 32) {
-    e.lock = position_lock;
-    e.key = position_key;
+    e.lock = position.position_lock;
+    e.key = position.position_key;
     e.generation = eval_generation;
     e.context = context;
     e.checked = checked;

@@ -9,21 +9,18 @@ namespace {
 
 // The displays only look: they analyse the position into a context and
 // weights of their own, made from the game's, so that the flags the
-// analysis makes sticky stay the game's; the scores kept for the pieces are
-// put back afterwards. Looking at the evaluation never changes how the
+// analysis makes sticky stay the game's; the position, whose piece counts
+// and kept scores the analysis and the scoring write, is put back afterwards. Looking at the evaluation never changes how the
 // engine plays.
 struct DisplayEvaluation {
   EvalContext ctx;
   PhaseWeights weights{};
-  int16_t kept_square_score[64];
+  Position kept_position;
 
-  explicit DisplayEvaluation(const EvalContext& game) : ctx(game) {
-    for (int i = 0; i < 64; ++i) kept_square_score[i] = square_score[i];
+  explicit DisplayEvaluation(const EvalContext& game) : ctx(game), kept_position(position) {
     prepare_evaluation(ctx, weights);
   }
-  ~DisplayEvaluation() {
-    for (int i = 0; i < 64; ++i) square_score[i] = kept_square_score[i];
-  }
+  ~DisplayEvaluation() { position = kept_position; }
   DisplayEvaluation(const DisplayEvaluation&) = delete;
   DisplayEvaluation& operator=(const DisplayEvaluation&) = delete;
 };
@@ -45,8 +42,8 @@ void square_values(const EvalContext& game, int16_t values[64], int16_t& total) 
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
     values[sq] = 0;
-    if (side_at[sq] == NEUTRAL) continue;
-    set_scoring_context(eval_work, side_at[sq]);
+    if (position.side_at[sq] == NEUTRAL) continue;
+    set_scoring_context(eval_work, position.side_at[sq]);
     values[sq] = piece_score(e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
   }
   total = total_score(e);
@@ -57,14 +54,14 @@ void piece_values(const EvalContext& game, Side side, PieceKind kind, int16_t va
   DisplayEvaluation e(game);
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
-    const int16_t old_kind = piece_at[sq];
-    const int16_t old_side = side_at[sq];
-    piece_at[sq] = kind;
-    side_at[sq] = side;
+    const int16_t old_kind = position.piece_at[sq];
+    const int16_t old_side = position.side_at[sq];
+    position.piece_at[sq] = kind;
+    position.side_at[sq] = side;
     set_scoring_context(eval_work, side);
     values[sq] = piece_score(e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
-    piece_at[sq] = old_kind;
-    side_at[sq] = old_side;
+    position.piece_at[sq] = old_kind;
+    position.side_at[sq] = old_side;
   }
   total = total_score(e);
 }

@@ -45,7 +45,7 @@ int distance(int a, int b) { return king_steps[a][b]; }
 int16_t padded_pawn_files[2][10];
 
 void pad_pawn_files(Side s) {
-  for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = pawns_on_file[s][f];
+  for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = position.pawns_on_file[s][f];
 }
 
 template <Side S>
@@ -55,15 +55,15 @@ template <Side S>
   constexpr bool white = S == WHITE;
   const uint16_t* own_map = w.attack_map[S];
   const uint16_t* enemy_map = w.attack_map[E];
-  const int16_t* own_files = pawns_on_file[S];
-  const int16_t* enemy_files = pawns_on_file[E];
+  const int16_t* own_files = position.pawns_on_file[S];
+  const int16_t* enemy_files = position.pawns_on_file[E];
   const int f = file_at(sq);
   const int rr = white ? rank_at(sq) : 7 - rank_at(sq);
   constexpr int forward = white ? 8 : -8;
   // A pawn on its last rank (only the "debug" display puts one there) has
   // no stop square.
   const int stop = rr < 7 ? sq + forward : -1;
-  const bool stop_occupied = stop >= 0 && side_at[stop] != NEUTRAL;
+  const bool stop_occupied = stop >= 0 && position.side_at[stop] != NEUTRAL;
 
   int v = white ? ctx.pawn_table_white[sq] : ctx.pawn_table_black[sq];
 
@@ -89,7 +89,7 @@ template <Side S>
 
   const bool pawn_to_move = side_to_move == S;
   const int q = pawn_to_move ? rr : rr - 1;
-  const int defender = piece_squares[E][0];
+  const int defender = position.piece_squares[E][0];
   const int defender_rr = white ? rank_at(defender) : 7 - rank_at(defender);
   const bool in_square = defender_rr >= q && distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
@@ -97,7 +97,7 @@ template <Side S>
     for (int t = stop; t >= 0 && t < 64; t += forward) {
       const uint16_t word = enemy_map[t];
       if (has_pawn_attacker(word)) return v + passer_shadowed[rr] * pw.game_phase / 10;
-      if (word > 0 || side_at[t] != NEUTRAL) contested = true;
+      if (word > 0 || position.side_at[t] != NEUTRAL) contested = true;
     }
   if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
   if (pw.piece_material[E] > 0) return v + passer_free[rr] * pw.game_phase / 10;
@@ -113,7 +113,7 @@ template <bool Zone>
   for (; i < line.count; ++i) {
     const int t = line.sq[i];
     if (Zone) v += zone[t];
-    if (side_at[t] != NEUTRAL) break;
+    if (position.side_at[t] != NEUTRAL) break;
   }
   return i;
 }
@@ -127,10 +127,10 @@ template <Side S>
   constexpr Side E = 1 - S;
   const uint16_t* own_map = w.attack_map[S];
   const uint16_t* enemy_map = w.attack_map[E];
-  if (side_at[t] == E && (piece_at[t] > kind || enemy_map[t] == 0)) {
-    if (side_at[blocker] == E) {
+  if (position.side_at[t] == E && (position.piece_at[t] > kind || enemy_map[t] == 0)) {
+    if (position.side_at[blocker] == E) {
       v += pw.w_pin;
-      if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
+      if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[position.piece_at[blocker]] + 1)
         ++enemy_en_prise;
     } else {
       v += pw.w_discovery;
@@ -150,7 +150,7 @@ template <Side S, bool Zone>
   m += b;
   if (b == line.count) return;
   const int blocker = line.sq[b];
-  if (piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
+  if (position.piece_at[blocker] == PAWN || position.piece_at[blocker] == KING) return;
   const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
   m += c - b - 1;
   if (c == line.count) return;
@@ -172,9 +172,9 @@ template <int D>
 template <Side S, int D>
 [[gnu::always_inline]] inline void unzoned_ray_line(const PhaseWeights& pw, EvalWork& w, int sq,
                                                     int kind, int& v, int& m, int& enemy_en_prise) {
-  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
   const int blocker = next_piece<D>(sq, all, m);
-  if (blocker < 0 || piece_at[blocker] == PAWN || piece_at[blocker] == KING) return;
+  if (blocker < 0 || position.piece_at[blocker] == PAWN || position.piece_at[blocker] == KING) return;
   const int t = next_piece<D>(blocker, all, m);
   if (t >= 0) pin_or_discovery<S>(pw, w, blocker, t, kind, v, enemy_en_prise);
 }
@@ -209,16 +209,16 @@ template <Side S>
   constexpr Side E = 1 - S;
   const int f = file_at(sq), r = rank_at(sq);
   int v = ray_terms<S, ROOK>(ctx, pw, w, sq, pw.w_rook_base, enemy_en_prise);
-  if (pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
-  if (pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
-  if (r == seventh_rank[S] && pawn_material[E] > 100) v += 10;
-  if (pw.game_phase > 2) v += 14 - manhattan(sq, piece_squares[E][0]);
+  if (position.pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
+  if (position.pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
+  if (r == seventh_rank[S] && position.pawn_material[E] > 100) v += 10;
+  if (pw.game_phase > 2) v += 14 - manhattan(sq, position.piece_squares[E][0]);
   return v;
 }
 
 template <Side S>
 int queen_terms(const PhaseWeights& pw, int sq) {
-  const int enemy_king = piece_squares[1 - S][0];
+  const int enemy_king = position.piece_squares[1 - S][0];
   int v = 0;
   if (pw.game_phase > 2) v = 14 - manhattan(sq, enemy_king);
   if (distance(sq, enemy_king) < 3) v += 12;
@@ -237,15 +237,15 @@ void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq
   // slider or knight reaches: threatening when the king's side does not
   // cover it or the enemy has more than one piece on it, else a small loss.
   // The lines run up to and including their first piece.
-  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
   const uint64_t* reach = work.attack_reach[E];
   uint64_t watched = 0;
-  if (bishop_total[E] != 0 || queen_total[E] != 0)
+  if (position.bishop_total[E] != 0 || position.queen_total[E] != 0)
     watched |= slider_reach<BISHOP>(king_sq, all) & (reach[BISHOP] | reach[QUEEN]);
-  if (rook_total[E] != 0 || queen_total[E] != 0)
+  if (position.rook_total[E] != 0 || position.queen_total[E] != 0)
     watched |= slider_reach<ROOK>(king_sq, all) & (reach[ROOK] | reach[QUEEN]);
-  if (knight_total[E] != 0) watched |= move_tables.knight_mask[king_sq] & reach[KNIGHT];
-  for (watched &= ~occupied[E]; watched != 0; watched &= watched - 1) {
+  if (position.knight_total[E] != 0) watched |= move_tables.knight_mask[king_sq] & reach[KNIGHT];
+  for (watched &= ~position.occupied[E]; watched != 0; watched &= watched - 1) {
     const int t = std::countr_zero(watched);
     if (o[t] == 0 || attacker_count(e[t]) > 1)
       ++threatened;
@@ -259,7 +259,7 @@ void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq
   const SquareRun& around = move_tables.king[king_sq];
   for (int i = 0; i < around.count; ++i) {
     const int t = around.sq[i];
-    if (piece_at[t] == PAWN) pawn_near = true;
+    if (position.piece_at[t] == PAWN) pawn_near = true;
     if (static_cast<int16_t>(e[t]) > static_cast<int16_t>(o[t])) {
       ++overpowered;
       // The queen and at least one more attacker, and no defender but the king.
@@ -279,14 +279,14 @@ template <Side S>
   int16_t v = ctx.king_table[S][sq];
   if (pw.w_king_safety > 0 && (ctx.minors_developed[E] != 0 || pw.game_phase > 0))
     king_danger_of<S>(pw, w, static_cast<Square>(sq), v);
-  if (castled[S] != 0)
+  if (position.castled[S] != 0)
     v = static_cast<int16_t>(v + pw.w_castled);
-  else if (king_moves[S] != 0)
+  else if (position.king_moves[S] != 0)
     v = static_cast<int16_t>(v + pw.w_king_moved);
   for (int x : king_files[file_at(sq)]) {
     if (x < 0) break;
-    if (pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
-    if (pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
+    if (position.pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
+    if (position.pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
   }
   return v;
 }
@@ -308,10 +308,10 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
         const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i) {
           const int t = line.sq[i];
-          if (side_at[t] == S) break;
+          if (position.side_at[t] == S) break;
           if (enemy_map[t] == 0) return true;
-          if (piece_at[t] >= kind) return true;
-          if (side_at[t] != NEUTRAL) break;
+          if (position.piece_at[t] >= kind) return true;
+          if (position.side_at[t] != NEUTRAL) break;
         }
       }
       return false;
@@ -320,8 +320,8 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
       const SquareRun& jumps = move_tables.knight[sq];
       for (int i = 0; i < jumps.count; ++i) {
         const int t = jumps.sq[i];
-        if (side_at[t] == S) continue;
-        if (enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
+        if (position.side_at[t] == S) continue;
+        if (enemy_map[t] == 0 || position.piece_at[t] >= KNIGHT) return true;
       }
       return false;
     }
@@ -330,11 +330,11 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
       const int r = rank_at(sq);
       if (white ? r < 7 : r > 0) {
         const int stop = white ? sq + 8 : sq - 8;
-        if (side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
+        if (position.side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
       }
       const SquareRun& captures = move_tables.pawn_capture[S][sq];
       for (int i = 0; i < captures.count; ++i)
-        if (side_at[captures.sq[i]] == E) return true;
+        if (position.side_at[captures.sq[i]] == E) return true;
       return false;
     }
     default:
@@ -376,7 +376,7 @@ template <Side S, int Kind>
 template <Side S>
 int16_t score_piece(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
                     Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
-  switch (piece_at[sq]) {
+  switch (position.piece_at[sq]) {
     case PAWN:
       return score_kind<S, PAWN>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case KNIGHT:
@@ -401,11 +401,11 @@ template <Side S, int Kind>
                                                  EvalWork& w, Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
   int total = 0;
-  for (uint64_t squares = kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
+  for (uint64_t squares = position.kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
     const int sq = std::countr_zero(squares);
     const int16_t v = score_kind<S, Kind>(ctx, pw, w, static_cast<Square>(sq), side_to_move,
                                           own_en_prise, enemy_en_prise);
-    square_score[sq] = v;
+    position.square_score[sq] = v;
     w.scored_pieces[w.scored_piece_count++] = v;
     total += v;
   }
@@ -448,11 +448,11 @@ int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, EvalWork&
 void set_scoring_context(EvalWork& w, Side s) {
   w.eval_side = s;
   w.eval_enemy = opponent_of[s];
-  w.enemy_king_square = piece_squares[w.eval_enemy][0];
+  w.enemy_king_square = position.piece_squares[w.eval_enemy][0];
   w.own_map = w.attack_map[s];
   w.enemy_map = w.attack_map[w.eval_enemy];
-  w.own_pawns_on_file = pawns_on_file[s];
-  w.enemy_pawns_on_file = pawns_on_file[w.eval_enemy];
+  w.own_pawns_on_file = position.pawns_on_file[s];
+  w.enemy_pawns_on_file = position.pawns_on_file[w.eval_enemy];
 }
 
 int16_t piece_score(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
@@ -480,24 +480,24 @@ void static_score(const EvalContext& ctx, PhaseWeights& pw, EvalWork& w, Side si
   if (w.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
-  int score = total[side] + material[side] - total[e] - material[e] + 10;
+  int score = total[side] + position.material[side] - total[e] - position.material[e] + 10;
   if (random_range > 0) score += std::rand() % random_range;
 
   // Without pawns a small advantage rarely wins, and a lone minor never does.
-  if (score > 0 && pawn_material[side] == 0) {
+  if (score > 0 && position.pawn_material[side] == 0) {
     if (pw.piece_material[side] < 550)
       score = 0;
     else if (score < 550)
       score /= 2;
   }
-  if (score < 0 && pawn_material[e] == 0) {
+  if (score < 0 && position.pawn_material[e] == 0) {
     if (pw.piece_material[e] < 550)
       score = 0;
     else if (-score < 550)
       score /= 2;
   }
 
-  if (material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
-  if (material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
+  if (position.material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
+  if (position.material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
   out = static_cast<int16_t>(score);
 }

@@ -35,7 +35,7 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   // on from a move that a stale table entry put there. It starts with a
   // move of the side searched. A GUI takes every line for a depth's line:
   // one with no move to show is not printed.
-  const int shown = pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, 20, 2);
+  const int shown = pv[1] == 0 ? 0 : legal_line_length(position.side_at[move_from(pv[1])], pv, 20, 2);
   if (shown == 0) return;
   // A GUI reads the time in centiseconds, the console in seconds.
   const long time = xboard_mode ? interval_ms() / 10 : elapsed;
@@ -101,5 +101,5 @@ void announce_move() {
   }
   // The side that has just moved is still side_to_move while its move is
   // announced; in both-sides play that is not always computer_side.
-  if (moved) add_increment(side_to_move);
+  if (moved) add_increment(position.side_to_move);
 }

@@ -345,14 +345,14 @@ void give_user_side_to_move() {
 // out of check, as a set-up position must; false, with nothing changed,
 // when it does not.
 bool name_side_to_move(Side named) {
-  if (last_game_index < 0 && named != record_start_side) {
+  if (position.last_game_index < 0 && named != position.record_start_side) {
     if (!may_be_side_to_move(named)) {
       report_illegal_position();
       return false;
     }
-    record_start_side = named;
+    position.record_start_side = named;
     // The square belonged to a double step of the side now to move.
-    ep_square = record_start_ep = -1;
+    position.ep_square = position.record_start_ep = -1;
     stamp_start_position(named);
     hint_move = 0;
   }
@@ -369,7 +369,7 @@ struct PositionMark {
 };
 
 PositionMark mark_position() {
-  return {position_key, position_lock, last_game_index, player_side};
+  return {position.position_key, position.position_lock, position.last_game_index, player_side};
 }
 
 }  // namespace
@@ -475,7 +475,7 @@ bool run_command(const char* word, const char* line) {
   } else if (is("book")) {
     book_off();
   } else if (is("undo")) {
-    if (last_game_index >= 0) {
+    if (position.last_game_index >= 0) {
       undo_last_move();
       // The side of the move taken back is to move again, and it is the
       // user's to play.
@@ -535,7 +535,7 @@ bool run_command(const char* word, const char* line) {
     iteration_depth = 0;
     apply_gui_clocks();
   } else if (is("remove")) {
-    if (last_game_index >= 1) {
+    if (position.last_game_index >= 1) {
       undo_last_move();
       undo_last_move();
       give_user_side_to_move();
@@ -596,7 +596,7 @@ void command_interpreter() {
     player_side = computer_side;
     computer_side = opponent_of[computer_side];
   }
-  side_to_move = player_side;
+  position.side_to_move = player_side;
   ponder_credit = 0;
   turn_budget.limit_ms = 0;
   start_turn_watch();
@@ -619,7 +619,7 @@ void command_interpreter() {
       if (input_ended()) quit_requested = 1;
       continue;
     }
-    side_to_move = player_side;
+    position.side_to_move = player_side;
     const PositionMark before = mark_position();
     char lowered[LINE_BUFFER_SIZE];
     std::memcpy(lowered, word, sizeof lowered);

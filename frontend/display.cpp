@@ -30,10 +30,10 @@ void show_board() {
     for (int col = 0; col < 8; ++col) {
       const int file = reverse_view ? 7 - col : col;
       const int sq = rank * 8 + file;
-      if (side_at[sq] == NEUTRAL)
+      if (position.side_at[sq] == NEUTRAL)
         std::printf(" -");
       else
-        std::printf(" %c", (side_at[sq] == WHITE ? white_letters : black_letters)[piece_at[sq]]);
+        std::printf(" %c", (position.side_at[sq] == WHITE ? white_letters : black_letters)[position.piece_at[sq]]);
     }
     std::printf("\n");
   }
@@ -131,7 +131,7 @@ void show_square_values() {
   int16_t total = 0;
   square_values(eval_context, values, total);
   for (int sq = 0; sq < 64; ++sq) {
-    if (side_at[sq] == NEUTRAL)
+    if (position.side_at[sq] == NEUTRAL)
       std::printf("  - ");
     else
       std::printf("%3d ", values[sq]);

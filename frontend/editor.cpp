@@ -24,11 +24,11 @@ constexpr int EDITOR_WORD_SIZE = 80;  // 79 characters and the zero
 PositionSnapshot before_edit;
 
 void empty_square(int sq) {
-  piece_at[sq] = NO_PIECE;
-  side_at[sq] = NEUTRAL;
+  position.piece_at[sq] = NO_PIECE;
+  position.side_at[sq] = NEUTRAL;
 }
 
-bool king_on(int sq, Side side) { return piece_at[sq] == KING && side_at[sq] == side; }
+bool king_on(int sq, Side side) { return position.piece_at[sq] == KING && position.side_at[sq] == side; }
 
 }  // namespace
 
@@ -58,8 +58,8 @@ void board_editor() {
       if (kind == NO_PIECE) {
         empty_square(sq);
       } else {
-        piece_at[sq] = kind;
-        side_at[sq] = colour;
+        position.piece_at[sq] = kind;
+        position.side_at[sq] = colour;
       }
     }
     if (c == '.') break;
@@ -76,15 +76,15 @@ void board_editor() {
     show_board();
     return;
   }
-  if (!king_on(4, WHITE)) king_moves[WHITE] = 10;
-  if (!king_on(60, BLACK)) king_moves[BLACK] = 10;
+  if (!king_on(4, WHITE)) position.king_moves[WHITE] = 10;
+  if (!king_on(60, BLACK)) position.king_moves[BLACK] = 10;
   // The side to move stays the one that was to move before the edit.
-  record_start_side = to_move;
-  record_start_ep = -1;
+  position.record_start_side = to_move;
+  position.record_start_ep = -1;
   // Whatever stands on the corners now has not moved in this game.
-  for (int16_t& n : corner_moves) n = 0;
-  last_game_index = -1;
-  last_irreversible = -1;
+  for (int16_t& n : position.corner_moves) n = 0;
+  position.last_game_index = -1;
+  position.last_irreversible = -1;
   iteration_depth = 0;
   start_live_game();
   rebuild_board_state();

@@ -62,7 +62,7 @@ void start_move_count() {
   if (time_control_mode != 1) return;
   moves_left[BLACK] = control_moves;
   moves_left[WHITE] = static_cast<int16_t>(
-      record_start_side == BLACK && control_moves > 1 ? control_moves - 1 : control_moves);
+      position.record_start_side == BLACK && control_moves > 1 ? control_moves - 1 : control_moves);
 }
 
 }  // namespace

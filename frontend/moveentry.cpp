@@ -109,7 +109,7 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   if (mode == EntryMode::TAKE_BACK_QUIET) {
     if (quiet.pending) {
       take_back_move(player_side, quiet.entry, quiet.undo);
-      ep_square = quiet.ep_square;
+      position.ep_square = quiet.ep_square;
       quiet.pending = false;
     }
     return 0;
@@ -147,7 +147,7 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   const MoveEntry entry = move_list[match];
   // A king can only be taken when its side was left in check by switching
   // sides; such a move is refused like any other illegal one.
-  if (last_game_index + 1 >= GAME_MOVES_MAX || piece_at[entry.to] == KING) {
+  if (position.last_game_index + 1 >= GAME_MOVES_MAX || position.piece_at[entry.to] == KING) {
     refuse_move(word, mode);
     return 0;
   }
@@ -155,7 +155,7 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   const MoveSideEffects before = save_side_effects();
   UndoInfo undo;
   play_move(player_side, entry, undo);
-  if (is_attacked(piece_squares[player_side][0], opponent_of[player_side])) {
+  if (is_attacked(position.piece_squares[player_side][0], opponent_of[player_side])) {
     take_back_move(player_side, entry, undo);
     restore_side_effects(before);
     refuse_move(word, mode);
@@ -171,7 +171,7 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   }
 
   if (entry.flags & MF_EN_PASSANT) show_board();
-  GameRecordEntry& rec = game_record[last_game_index];
+  GameRecordEntry& rec = position.game_record[position.last_game_index];
   rec.score = 0;
   rec.depth = 0;
   rec.nodes = 0;

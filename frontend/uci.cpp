@@ -486,7 +486,7 @@ void uci_loop() {
 void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   // A line with no move to show would tell the GUI nothing about its depth.
   const int shown =
-      pv[1] == 0 ? 0 : legal_line_length(side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
+      pv[1] == 0 ? 0 : legal_line_length(position.side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
   if (shown == 0) return;
   const int64_t ms = now_ms() - go_start_ms;
   const long long nps = ms > 0 ? static_cast<long long>(search_thread.nodes) * 1000 / ms : 0;

@@ -12,8 +12,8 @@ bool write_game_listing() {
   std::fprintf(file, "\n");
   std::fprintf(file, "       score  depth  nodes  time         ");
   std::fprintf(file, "       score  depth  nodes  time\n");
-  for (int i = 0; i <= last_game_index; ++i) {
-    const GameRecordEntry& e = game_record[i];
+  for (int i = 0; i <= position.last_game_index; ++i) {
+    const GameRecordEntry& e = position.game_record[i];
     move_to_text(move_from(e.move), move_to(e.move), 0, recorded_promotion(e));
     std::fputs((i % 2 == 0) ? "\n" : "         ", file);
     std::fprintf(file, "%5s  %5d     %2d %6ld %5d", move_text, e.score, e.depth,

@@ -96,16 +96,16 @@ bool read_game(std::FILE* file) {
     return false;
   computer_side = static_cast<Side>(v[0] - 1);
   player_side = static_cast<Side>(v[1] - 1);
-  last_irreversible = static_cast<int16_t>(v[2]);
+  position.last_irreversible = static_cast<int16_t>(v[2]);
 
   if (!read_numbers(file, v, 4)) return false;
   if (!within(v[0], 0, 1) || !within(v[1], 0, 1) || !within(v[2], 0, KING_MOVES_MAX) ||
       !within(v[3], 0, KING_MOVES_MAX))
     return false;
-  castled[WHITE] = static_cast<int16_t>(v[0]);
-  castled[BLACK] = static_cast<int16_t>(v[1]);
-  king_moves[WHITE] = static_cast<int16_t>(v[2]);
-  king_moves[BLACK] = static_cast<int16_t>(v[3]);
+  position.castled[WHITE] = static_cast<int16_t>(v[0]);
+  position.castled[BLACK] = static_cast<int16_t>(v[1]);
+  position.king_moves[WHITE] = static_cast<int16_t>(v[2]);
+  position.king_moves[BLACK] = static_cast<int16_t>(v[3]);
 
   if (!read_numbers(file, v, 2)) return false;
   if (!within(v[0], 0, 2) || !is16(v[1])) return false;
@@ -124,8 +124,8 @@ bool read_game(std::FILE* file) {
     const long kind = v[0] >> 8, code = v[0] & 0xFF;
     if (v[0] < 0 || !within(kind, NO_PIECE, KING) || !within(code, 0, 2)) return false;
     if ((kind == NO_PIECE) != (code == 0)) return false;
-    piece_at[sq] = static_cast<PieceKind>(kind);
-    side_at[sq] = side_of_code(code);
+    position.piece_at[sq] = static_cast<PieceKind>(kind);
+    position.side_at[sq] = side_of_code(code);
   }
   if (!position_is_playable()) return false;
 
@@ -145,7 +145,7 @@ bool read_game(std::FILE* file) {
     // No game captures a king; a capture leaves a piece on the square.
     if (!within(v[5], NO_PIECE, QUEEN) || !within(v[6], 0, 2)) return false;
     if (v[5] != NO_PIECE && v[6] == 0) return false;
-    GameRecordEntry& e = game_record[count];
+    GameRecordEntry& e = position.game_record[count];
     e.move = static_cast<PackedMove>(v[0]);
     e.score = static_cast<int16_t>(v[1]);
     e.depth = static_cast<int16_t>(v[2]);
@@ -156,7 +156,7 @@ bool read_game(std::FILE* file) {
     e.flags = 0;
     ++count;
   }
-  last_game_index = static_cast<int16_t>(count - 1);
+  position.last_game_index = static_cast<int16_t>(count - 1);
   return true;
 }
 
@@ -164,11 +164,11 @@ bool read_game(std::FILE* file) {
 // that follows from who made the last one, or with no record line it is
 // the user, whose turn it was when the game was saved.
 void set_record_start_side() {
-  const int moves = last_game_index + 1;
-  record_start_side = player_side;
+  const int moves = position.last_game_index + 1;
+  position.record_start_side = player_side;
   if (moves == 0) return;
   const Side to_move = side_on_move();
-  record_start_side = static_cast<int16_t>(moves % 2 == 0 ? to_move : opponent_of[to_move]);
+  position.record_start_side = static_cast<int16_t>(moves % 2 == 0 ? to_move : opponent_of[to_move]);
 }
 
 }  // namespace
@@ -179,15 +179,15 @@ bool save_game_to(const char* path) {
   // A game without a capture or pawn move is written with 0, as it always
   // was; loading works the value out from the moves again.
   std::fprintf(file, "%d %d %d\n", computer_side + 1, player_side + 1,
-               last_irreversible < 0 ? 0 : last_irreversible);
-  std::fprintf(file, "%d %d %d %d\n", castled[WHITE], castled[BLACK], king_moves[WHITE],
-               king_moves[BLACK]);
+               position.last_irreversible < 0 ? 0 : position.last_irreversible);
+  std::fprintf(file, "%d %d %d %d\n", position.castled[WHITE], position.castled[BLACK], position.king_moves[WHITE],
+               position.king_moves[BLACK]);
   std::fprintf(file, "%d %d\n", time_control_mode, move_overhead);
   std::fprintf(file, "%ld %ld %d %d\n", static_cast<long>(clock_left[WHITE]),
                static_cast<long>(clock_left[BLACK]), moves_left[WHITE], moves_left[BLACK]);
-  for (int sq = 0; sq < 64; ++sq) std::fprintf(file, "%d\n", piece_at[sq] * 256 + side_code(side_at[sq]));
-  for (int i = 0; i <= last_game_index; ++i) {
-    const GameRecordEntry& e = game_record[i];
+  for (int sq = 0; sq < 64; ++sq) std::fprintf(file, "%d\n", position.piece_at[sq] * 256 + side_code(position.side_at[sq]));
+  for (int i = 0; i <= position.last_game_index; ++i) {
+    const GameRecordEntry& e = position.game_record[i];
     std::fprintf(file, "%d %d %d %ld %d %d %d\n", static_cast<int>(e.move), e.score, e.depth,
                  static_cast<long>(e.nodes), e.time, e.captured_kind, side_code(e.captured_side));
   }
@@ -209,14 +209,14 @@ int load_game_from(const char* path) {
   // The file keeps neither the rook-move counts nor the records' move flags
   // (promotion, en passant) that "undo" needs: both are worked out from the
   // record's moves.
-  for (int16_t& n : corner_moves) n = 0;
+  for (int16_t& n : position.corner_moves) n = 0;
   rebuild_board_state();
   if (!infer_record_flags()) forget_position_history();
   set_record_start_side();
   // The file keeps no en-passant square: the last move gives it, and the
   // position before the first move has none.
-  record_start_ep = -1;
-  ep_square = en_passant_square_of_record();
+  position.record_start_ep = -1;
+  position.ep_square = en_passant_square_of_record();
   iteration_depth = 0;
   return 1;
 }

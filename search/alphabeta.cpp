@@ -45,13 +45,13 @@ int16_t no_legal_move_score(SearchThread& t, Side side, int ply, bool checked) {
 // uncovered through the square it left.
 inline bool one_piece_moved(const SearchThread& t, int ply) {
   return t.entered_from_parent[ply] &&
-         !(game_record[last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
+         !(position.game_record[position.last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
 }
 
 // Whether `side` attacks the king of the side that made the last move.
 inline bool mover_king_attacked(const SearchThread& t, Side side, int ply, Square king) {
   if (one_piece_moved(t, ply) && !t.checked_at[ply - 1]) {
-    const PackedMove m = game_record[last_game_index].move;
+    const PackedMove m = position.game_record[position.last_game_index].move;
     if (move_to(m) != king) return attacked_through(king, side, move_from(m)) != 0;
   }
   return is_attacked(king, side) != 0;
@@ -61,7 +61,7 @@ inline bool mover_king_attacked(const SearchThread& t, Side side, int ply, Squar
 // side to move.
 inline bool own_king_attacked(const SearchThread& t, Side xside, int ply, Square king) {
   if (one_piece_moved(t, ply)) {
-    const PackedMove m = game_record[last_game_index].move;
+    const PackedMove m = position.game_record[position.last_game_index].move;
     return piece_attacks(move_to(m), king) || attacked_through(king, xside, move_from(m));
   }
   return is_attacked(king, xside) != 0;
@@ -89,7 +89,7 @@ inline bool tests_repetitions(int ply, int half_moves) {
 // The half-moves since the last capture or pawn move once `entry` is made.
 inline int half_moves_after(const MoveEntry& entry) {
   if (resets_fifty_move_count(entry.from, entry.to)) return 0;
-  return last_game_index + 1 - last_irreversible;
+  return position.last_game_index + 1 - position.last_irreversible;
 }
 
 // Whether a node scores its position in full rather than by the cheap
@@ -175,9 +175,9 @@ bool child_stands_pat(const SearchThread& t, Side side, int ply, int depth, int1
                       cheap))
     return false;
   // In check, a move that fails to answer it was found before.
-  if (!checked && leaves_king_attacked(side, entry, piece_squares[side][0], false)) return false;
-  const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : piece_at[from];
-  if (checks_after(side, from, to, arriving, piece_squares[xside][0])) return false;
+  if (!checked && leaves_king_attacked(side, entry, position.piece_squares[side][0], false)) return false;
+  const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : position.piece_at[from];
+  if (checks_after(side, from, to, arriving, position.piece_squares[xside][0])) return false;
   *child_cheap = cheap;
   *balance = b;
   return true;
@@ -203,13 +203,13 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   *rep_out = 0;
   t.stalemated_at[ply] = 0;
 
-  if (tests_repetitions(ply, last_game_index - last_irreversible)) {
+  if (tests_repetitions(ply, position.last_game_index - position.last_irreversible)) {
     *rep_out = repetition_count();
     // The root is searched whatever its count: the engine needs a move.
     if (*rep_out >= 2 && ply > 1) {
       // A position reached by an illegal move (the king left en prise) is no
       // repetition: it is scored as the king capture below.
-      if (!is_attacked(piece_squares[xside][0], side)) return 0;
+      if (!is_attacked(position.piece_squares[xside][0], side)) return 0;
       *rep_out = 0;
     }
   }
@@ -218,14 +218,14 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
 
   // Cheap score: the material balance plus the parent's positional part,
   // corrected by what the last move changed.
-  const int16_t cheap = static_cast<int16_t>(material[side] - t.ply_positional[ply - 1] -
-                                             positional_delta - material[xside]);
+  const int16_t cheap = static_cast<int16_t>(position.material[side] - t.ply_positional[ply - 1] -
+                                             position.positional_delta - position.material[xside]);
   eval_work.node_score = cheap;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
-  t.bare_king_mode = is_bare_king_ending(material, pawn_material) ? 1 : 0;
+  t.bare_king_mode = is_bare_king_ending(position.material, position.pawn_material) ? 1 : 0;
 
-  const Square own_king = piece_squares[side][0];
-  const Square enemy_king = piece_squares[xside][0];
+  const Square own_king = position.piece_squares[side][0];
+  const Square enemy_king = position.piece_squares[xside][0];
   int16_t score;
   bool checked;
   const bool full_eval = !t.bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
@@ -264,12 +264,12 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
 
   t.checked_at[ply] = checked;
   t.ply_positional[ply] =
-      static_cast<int16_t>(eval_work.node_score - material[side] + material[xside]);
+      static_cast<int16_t>(eval_work.node_score - position.material[side] + position.material[xside]);
   // At the root last_to is -1: no move led here.
-  t.check_index[ply] = (checked && last_to >= 0) ? list_index[last_to] : 0;
+  t.check_index[ply] = (checked && position.last_to >= 0) ? position.list_index[position.last_to] : 0;
 
   if (score > MATE_BOUND || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
-      last_game_index >= GAME_RECORD_SIZE - 1)
+      position.last_game_index >= GAME_RECORD_SIZE - 1)
     return score;
 
   pv_out[ply] = 0;
@@ -374,7 +374,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
         // hundredth half-move without a capture or pawn move.
         const bool legal = v != mated_in(ply);
         const bool mates = v == mate_in(ply);
-        const bool fifty_moves = (made ? last_game_index - last_irreversible : half_moves) >= 100;
+        const bool fifty_moves = (made ? position.last_game_index - position.last_irreversible : half_moves) >= 100;
         if (legal && !mates && (child_rep >= 2 || fifty_moves || t.stalemated_at[ply + 1])) {
           entry.flags |= MF_DRAW | MF_FINAL;
           entry.score = draw_score(side);

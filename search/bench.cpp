@@ -50,7 +50,6 @@ struct SearchState {
   SearchThread thread;
   int32_t next_time_check;
   int32_t time_target, bonus_time, elapsed;
-  int16_t last_to, positional_delta;
   int16_t hash_enabled, recapture_ext, random_range, contempt;
   int16_t lazy_margin, window_below, window_above;
   EvalContext eval_context;
@@ -88,8 +87,6 @@ void save_search_state(SearchState& s) {
   s.time_target = time_target;
   s.bonus_time = bonus_time;
   s.elapsed = elapsed;
-  s.last_to = last_to;
-  s.positional_delta = positional_delta;
   s.hash_enabled = hash_enabled;
   s.recapture_ext = recapture_ext;
   s.random_range = random_range;
@@ -117,8 +114,6 @@ void restore_search_state(const SearchState& s) {
   time_target = s.time_target;
   bonus_time = s.bonus_time;
   elapsed = s.elapsed;
-  last_to = s.last_to;
-  positional_delta = s.positional_delta;
   hash_enabled = s.hash_enabled;
   recapture_ext = s.recapture_ext;
   random_range = s.random_range;
@@ -144,12 +139,12 @@ void set_bench_defaults() {
   eval_context.kings_opposite = 0;
   eval_context.bishop_colour = 0;
   phase_weights.material_at_weights[WHITE] = phase_weights.material_at_weights[BLACK] = 0;
-  positional_delta = 0;
+  position.positional_delta = 0;
   search_thread.capture_at[0] = 0;
   search_thread.seventh_push_at[0] = 0;
   search_thread.ply_positional[0] = 12000;
   search_thread.saved_score[0] = 12000;
-  std::memset(square_score, 0, sizeof square_score);
+  std::memset(position.square_score, 0, sizeof position.square_score);
 }
 
 }  // namespace
@@ -170,7 +165,7 @@ int64_t run_bench() {
     ++number;
     set_bench_defaults();
     if (!set_board_from_fen(p.fen)) continue;
-    const int32_t n = search_fixed_depth(side_to_move, p.depth);
+    const int32_t n = search_fixed_depth(position.side_to_move, p.depth);
     total += n;
     std::printf("%d %ld\n", number, static_cast<long>(n));
   }

@@ -85,7 +85,7 @@ int16_t search_root(Side side, int depth, int16_t alpha, int16_t beta) {
 bool root_has_legal_move(Side side) { return list_has_legal_move(side, ply_start[1], ply_start[2]); }
 
 bool is_stalemated(Side side) {
-  return !root_has_legal_move(side) && !is_attacked(piece_squares[side][0], opponent_of[side]);
+  return !root_has_legal_move(side) && !is_attacked(position.piece_squares[side][0], opponent_of[side]);
 }
 
 // An interrupt can stop the first iteration before slot 0 has a score; a
@@ -151,13 +151,13 @@ RootListOwner root_list_owner;
 // The record's length tells positions apart while hashing is off, when the
 // hash words do not follow the moves.
 RootListOwner current_root(Side side) {
-  return {position_key, position_lock, side, static_cast<int16_t>(last_game_index + 1)};
+  return {position.position_key, position.position_lock, side, static_cast<int16_t>(position.last_game_index + 1)};
 }
 
 void begin_search(Side side, MoveMode mode) {
   if (iteration_depth != 0 && !(root_list_owner == current_root(side))) iteration_depth = 0;
   stop_search = 0;
-  if (mode == MoveMode::PLAY) side_to_move = side;
+  if (mode == MoveMode::PLAY) position.side_to_move = side;
   compute_time_target(side, mode, *running_limits);
   bonus_time = 0;
 
@@ -173,7 +173,7 @@ void begin_search(Side side, MoveMode mode) {
   clear_tt();
   report_clock_line(side);
   ordering = OrderingTables{};
-  last_to = -1;
+  position.last_to = -1;
   if (mode == MoveMode::PLAY) hint_move = 0;
   for (int i = 0; i < MAX_PLY; ++i) search_thread.root_pv[i] = 0;
   root_alpha = -FULL_WINDOW;
@@ -304,7 +304,7 @@ int16_t choose_move(Side side, MoveMode mode) { return choose_move(side, mode, s
 
 int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
   // The record keeps GAME_MOVES_MAX half-moves; a full game ends here.
-  if (mode == MoveMode::PLAY && last_game_index + 1 >= GAME_MOVES_MAX) {
+  if (mode == MoveMode::PLAY && position.last_game_index + 1 >= GAME_MOVES_MAX) {
     quit_requested = 1;
     return 0;
   }
@@ -350,7 +350,7 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
     hint_move = 0;
   }
   if (moved) {
-    GameRecordEntry& rec = game_record[last_game_index];
+    GameRecordEntry& rec = position.game_record[position.last_game_index];
     rec.score = root_score;
     rec.depth = iteration_depth;
     rec.time = clamp16(elapsed);
@@ -362,8 +362,8 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
   }
 
   if (is_draw(static_cast<Verdict>(move_verdict)) && engine_plays_both) quit_requested = 1;
-  if (last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
-  side_to_move = opponent_of[side];
+  if (position.last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
+  position.side_to_move = opponent_of[side];
   iteration_depth = 0;
   return 0;
 }

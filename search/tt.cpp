@@ -140,14 +140,14 @@ int32_t tt_permille_used() {
   return static_cast<int32_t>(used * 1000 / sample);
 }
 
-TTEntry& tt_slot(Side side) { return tt_table[slot_index(position_key, side)]; }
+TTEntry& tt_slot(Side side) { return tt_table[slot_index(position.position_key, side)]; }
 
 void prefetch_tt_slot(Side side) { __builtin_prefetch(&tt_slot(side)); }
 
 void prefetch_tt_slot_after(Side side, const MoveEntry& m) {
-  const int kind = piece_at[m.from];
-  uint32_t key = position_key ^ zobrist[side][kind][m.from].key ^ zobrist[side][kind][m.to].key;
-  if (side_at[m.to] != NEUTRAL) key ^= zobrist[opponent_of[side]][piece_at[m.to]][m.to].key;
+  const int kind = position.piece_at[m.from];
+  uint32_t key = position.position_key ^ zobrist[side][kind][m.from].key ^ zobrist[side][kind][m.to].key;
+  if (position.side_at[m.to] != NEUTRAL) key ^= zobrist[opponent_of[side]][position.piece_at[m.to]][m.to].key;
   __builtin_prefetch(&tt_table[slot_index(key, opponent_of[side])]);
 }
 
@@ -162,7 +162,7 @@ TTStore swap_tt(TTStore store) {
 bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out) {
   const TTEntry& e = tt_slot(side);
-  if (e.lock != position_lock || e.generation != tt_generation) return false;
+  if (e.lock != position.position_lock || e.generation != tt_generation) return false;
   ++t.tt_hits;
   *static_score = e.score;
   ordering.hash_move = e.move;
@@ -182,13 +182,13 @@ bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, in
   pv_out[ply + 1] = 0;
   // A lock collision brings a move whose origin holds no piece of ours:
   // such an entry may narrow the window but never ends the node.
-  return *alpha >= *beta && side_at[move_from(e.move)] == side;
+  return *alpha >= *beta && position.side_at[move_from(e.move)] == side;
 }
 
 void store_tt(Side side, int depth, int16_t best, PackedMove best_move, int16_t orig_alpha,
               int16_t beta) {
   TTEntry& e = tt_slot(side);
-  e.lock = position_lock;
+  e.lock = position.position_lock;
   e.generation = tt_generation;
   e.depth = static_cast<int16_t>(depth);
   e.score = best;
@@ -210,8 +210,8 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
 
   // A recapture on the square the last move went to says nothing about the
   // other positions at this ply.
-  const bool recapture = last_game_index >= 0 &&
-                         move_to(best_move) == move_to(game_record[last_game_index].move);
+  const bool recapture = position.last_game_index >= 0 &&
+                         move_to(best_move) == move_to(position.game_record[position.last_game_index].move);
   if (!recapture) {
     if (best > beta) {
       if (best_move != ordering.killer1[ply]) {

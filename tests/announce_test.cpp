@@ -152,14 +152,14 @@ TEST(ThinkingLine, EndsAtAMateAndAtTheFirstIllegalMoveAndNeedsOneMove) {
     iteration_depth = 2;
     elapsed = 0;
     search_thread.nodes = 24;
-    const uint32_t lock = position_lock;
+    const uint32_t lock = position.position_lock;
     // A line with no move to show is not printed at all: a GUI would show
     // it as the depth's line.
     const std::string want =
         *c.printed ? std::string(" 2.   9998    0       24   ") + c.printed + "\n" : "";
     EXPECT_EQ(thinking_line(9998, c.line, '.'), want) << c.fen;
-    EXPECT_EQ(position_lock, lock);
-    EXPECT_EQ(last_game_index, -1);
+    EXPECT_EQ(position.position_lock, lock);
+    EXPECT_EQ(position.last_game_index, -1);
   }
   iteration_depth = 0;
 }
@@ -225,7 +225,7 @@ TEST(Announcement, XboardMoveLinesAndResults) {
     analyze_mode = c.analyze;
     time_increment = 3;
     time_increment_ms = 3000;
-    side_to_move = BLACK;
+    position.side_to_move = BLACK;
     clock_left[BLACK] = 100;
     std::snprintf(move_text, sizeof move_text, "%s", c.moved ? "e7e8" : "");
     move_list[0] = MoveEntry{52, 60, c.score, 0};

@@ -114,18 +114,18 @@ static int check_shortened_tests(Side side, int ply, int plies_left) {
   generate_moves(ply, side);
   for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
     const MoveEntry e = move_list[i];
-    if ((e.flags & (MF_CASTLE | MF_EN_PASSANT)) || piece_at[e.to] == KING) continue;
-    const bool own_before = is_attacked(piece_squares[side][0], other) != 0;
-    const bool other_before = is_attacked(piece_squares[other][0], side) != 0;
-    const Square king_to = e.from == piece_squares[side][0] ? e.to : piece_squares[side][0];
+    if ((e.flags & (MF_CASTLE | MF_EN_PASSANT)) || position.piece_at[e.to] == KING) continue;
+    const bool own_before = is_attacked(position.piece_squares[side][0], other) != 0;
+    const bool other_before = is_attacked(position.piece_squares[other][0], side) != 0;
+    const Square king_to = e.from == position.piece_squares[side][0] ? e.to : position.piece_squares[side][0];
     const int predicted = is_attacked_after(king_to, other, e.from, e.to);
     const int predicted_through = attacked_through_after(king_to, other, e.from, e.to);
-    const PieceKind arriving = (e.flags & MF_PROMOTE) ? promotion_of(e) : piece_at[e.from];
-    const int predicted_check = checks_after(side, e.from, e.to, arriving, piece_squares[other][0]);
+    const PieceKind arriving = (e.flags & MF_PROMOTE) ? promotion_of(e) : position.piece_at[e.from];
+    const int predicted_check = checks_after(side, e.from, e.to, arriving, position.piece_squares[other][0]);
     UndoInfo undo;
     play_move(side, e, undo);
-    const Square own_king = piece_squares[side][0];
-    const Square other_king = piece_squares[other][0];
+    const Square own_king = position.piece_squares[side][0];
+    const Square other_king = position.piece_squares[other][0];
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     // Worked out before the move, the test agrees with the one made after it.
     EXPECT_EQ(predicted, is_attacked(own_king, other));

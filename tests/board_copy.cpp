@@ -9,23 +9,23 @@
 BoardCopy copy_board() {
   BoardCopy c;
   for (int sq = 0; sq < 64; ++sq) {
-    c.piece[sq] = piece_at[sq];
-    c.side[sq] = side_at[sq];
+    c.piece[sq] = position.piece_at[sq];
+    c.side[sq] = position.side_at[sq];
   }
   for (int s = 0; s < 2; ++s) {
-    c.king_square[s] = piece_squares[s][0];
-    for (int i = 1; i <= non_king_count[s]; ++i) c.pieces[s].insert(piece_squares[s][i]);
-    c.non_king[s] = non_king_count[s];
-    c.material[s] = material[s];
-    c.pawn_material[s] = pawn_material[s];
-    for (int f = 0; f < 8; ++f) c.pawns_on_file[s][f] = pawns_on_file[s][f];
-    c.castled[s] = castled[s];
-    c.king_moves[s] = king_moves[s];
+    c.king_square[s] = position.piece_squares[s][0];
+    for (int i = 1; i <= position.non_king_count[s]; ++i) c.pieces[s].insert(position.piece_squares[s][i]);
+    c.non_king[s] = position.non_king_count[s];
+    c.material[s] = position.material[s];
+    c.pawn_material[s] = position.pawn_material[s];
+    for (int f = 0; f < 8; ++f) c.pawns_on_file[s][f] = position.pawns_on_file[s][f];
+    c.castled[s] = position.castled[s];
+    c.king_moves[s] = position.king_moves[s];
   }
-  for (int i = 0; i < 4; ++i) c.corner_moves[i] = corner_moves[i];
-  c.key = position_key;
-  c.lock = position_lock;
-  c.last_game_index = last_game_index;
+  for (int i = 0; i < 4; ++i) c.corner_moves[i] = position.corner_moves[i];
+  c.key = position.position_key;
+  c.lock = position.position_lock;
+  c.last_game_index = position.last_game_index;
   return c;
 }
 
@@ -53,6 +53,6 @@ std::string board_difference(const BoardCopy& a, const BoardCopy& b) {
 
 void clear_ordering_tables() {
   ordering = OrderingTables{};
-  last_to = -1;
-  for (int16_t& v : square_score) v = 0;
+  position.last_to = -1;
+  for (int16_t& v : position.square_score) v = 0;
 }

@@ -159,8 +159,8 @@ void set_root(const std::vector<std::string>& moves) {
 }
 
 void set_record(const std::vector<std::string>& moves) {
-  last_game_index = -1;
-  for (const auto& text : moves) game_record[++last_game_index].move = move_of(text);
+  position.last_game_index = -1;
+  for (const auto& text : moves) position.game_record[++position.last_game_index].move = move_of(text);
 }
 
 const std::vector<std::string> white_first = {"a2a3", "c2c4", "d2d4", "e2e4", "g1f3", "b1c3"};

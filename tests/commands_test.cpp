@@ -14,13 +14,13 @@
 
 TEST(HashCommand, TurningHashingBackOnRecomputesTheHashWords) {
   fresh_engine();
-  const uint32_t start_key = position_key;
+  const uint32_t start_key = position.position_key;
   run_command("hash", "hash");
   ASSERT_EQ(hash_enabled, 0);
   force_mode = 1;
   PackedMove played = 0;
   ASSERT_EQ(parse_user_move("e2e4", EntryMode::PLAY, &played), 1);
-  EXPECT_EQ(position_key, start_key);  // not updated while off
+  EXPECT_EQ(position.position_key, start_key);  // not updated while off
   run_command("hash", "hash");
   ASSERT_EQ(hash_enabled, 1);
   char why[160];

@@ -45,7 +45,7 @@ bool same_state(const PositionSnapshot& a, const PositionSnapshot& b) {
 
 int pieces_on_board() {
   int n = 0;
-  for (int sq = 0; sq < 64; ++sq) n += side_at[sq] != NEUTRAL;
+  for (int sq = 0; sq < 64; ++sq) n += position.side_at[sq] != NEUTRAL;
   return n;
 }
 
@@ -58,49 +58,49 @@ class Editor : public ::testing::Test {
 };
 
 TEST_F(Editor, SetsUpKingAndQueenAgainstKing) {
-  king_moves[WHITE] = 3;
-  king_moves[BLACK] = 5;
-  corner_moves[0] = 1;
-  corner_moves[3] = 2;
-  last_game_index = 4;
-  last_irreversible = 2;
+  position.king_moves[WHITE] = 3;
+  position.king_moves[BLACK] = 5;
+  position.corner_moves[0] = 1;
+  position.corner_moves[3] = 2;
+  position.last_game_index = 4;
+  position.last_irreversible = 2;
   iteration_depth = 7;
   feed_input("#\nKe1\nQd1\nc\nke8\n.\n");
   board_editor();
   EXPECT_EQ(pieces_on_board(), 3);
-  EXPECT_EQ(piece_at[E1], KING);
-  EXPECT_EQ(side_at[E1], WHITE);
-  EXPECT_EQ(piece_at[D1], QUEEN);
-  EXPECT_EQ(side_at[D1], WHITE);
-  EXPECT_EQ(piece_at[E8], KING);
-  EXPECT_EQ(side_at[E8], BLACK);
+  EXPECT_EQ(position.piece_at[E1], KING);
+  EXPECT_EQ(position.side_at[E1], WHITE);
+  EXPECT_EQ(position.piece_at[D1], QUEEN);
+  EXPECT_EQ(position.side_at[D1], WHITE);
+  EXPECT_EQ(position.piece_at[E8], KING);
+  EXPECT_EQ(position.side_at[E8], BLACK);
   // Kings on their home squares keep their counters.
-  EXPECT_EQ(king_moves[WHITE], 3);
-  EXPECT_EQ(king_moves[BLACK], 5);
-  for (int n : corner_moves) EXPECT_EQ(n, 0);
-  EXPECT_EQ(last_game_index, -1);
-  EXPECT_EQ(last_irreversible, -1);  // no capture or pawn move since
+  EXPECT_EQ(position.king_moves[WHITE], 3);
+  EXPECT_EQ(position.king_moves[BLACK], 5);
+  for (int n : position.corner_moves) EXPECT_EQ(n, 0);
+  EXPECT_EQ(position.last_game_index, -1);
+  EXPECT_EQ(position.last_irreversible, -1);  // no capture or pawn move since
   EXPECT_EQ(iteration_depth, 0);
   // Derived state follows the new board.
-  EXPECT_EQ(non_king_count[WHITE], 1);
-  EXPECT_EQ(non_king_count[BLACK], 0);
-  EXPECT_EQ(material[WHITE], 1200 + 1100);
-  EXPECT_EQ(material[BLACK], 1200);
-  EXPECT_EQ(piece_squares[WHITE][0], E1);
-  EXPECT_EQ(piece_squares[BLACK][0], E8);
+  EXPECT_EQ(position.non_king_count[WHITE], 1);
+  EXPECT_EQ(position.non_king_count[BLACK], 0);
+  EXPECT_EQ(position.material[WHITE], 1200 + 1100);
+  EXPECT_EQ(position.material[BLACK], 1200);
+  EXPECT_EQ(position.piece_squares[WHITE][0], E1);
+  EXPECT_EQ(position.piece_squares[BLACK][0], E8);
 }
 
 TEST_F(Editor, ColourNotLetterCaseDecidesTheSide) {
   // The lower-case k before any "c" still places a White king.
   feed_input("# ke1 c Kd8 .\n");
   board_editor();
-  EXPECT_EQ(side_at[E1], WHITE);
-  EXPECT_EQ(piece_at[E1], KING);
-  EXPECT_EQ(side_at[D8], BLACK);
-  EXPECT_EQ(piece_at[D8], KING);
+  EXPECT_EQ(position.side_at[E1], WHITE);
+  EXPECT_EQ(position.piece_at[E1], KING);
+  EXPECT_EQ(position.side_at[D8], BLACK);
+  EXPECT_EQ(position.piece_at[D8], KING);
   // Only the Black king is away from its home square.
-  EXPECT_EQ(king_moves[WHITE], 0);
-  EXPECT_EQ(king_moves[BLACK], 10);
+  EXPECT_EQ(position.king_moves[WHITE], 0);
+  EXPECT_EQ(position.king_moves[BLACK], 10);
 }
 
 TEST_F(Editor, OtherLettersEmptySquaresAndDotMayCarryOne) {
@@ -108,12 +108,12 @@ TEST_F(Editor, OtherLettersEmptySquaresAndDotMayCarryOne) {
   // after it is not read.
   feed_input("xa1 .e2 Qh8\n");
   board_editor();
-  EXPECT_EQ(side_at[A1], NEUTRAL);
-  EXPECT_EQ(piece_at[A1], NO_PIECE);
-  EXPECT_EQ(side_at[E2], NEUTRAL);
-  EXPECT_EQ(piece_at[H8], ROOK);
-  EXPECT_EQ(side_at[H8], BLACK);
-  EXPECT_EQ(non_king_count[WHITE], 13);
+  EXPECT_EQ(position.side_at[A1], NEUTRAL);
+  EXPECT_EQ(position.piece_at[A1], NO_PIECE);
+  EXPECT_EQ(position.side_at[E2], NEUTRAL);
+  EXPECT_EQ(position.piece_at[H8], ROOK);
+  EXPECT_EQ(position.side_at[H8], BLACK);
+  EXPECT_EQ(position.non_king_count[WHITE], 13);
   char word[16];
   ASSERT_TRUE(input_read_word(word, sizeof word));
   EXPECT_STREQ(word, "Qh8");
@@ -122,8 +122,8 @@ TEST_F(Editor, OtherLettersEmptySquaresAndDotMayCarryOne) {
 TEST_F(Editor, KingAwayFromHomeSquareCannotCastle) {
   feed_input("# Kg1 c kg8 .\n");
   board_editor();
-  EXPECT_EQ(king_moves[WHITE], 10);
-  EXPECT_EQ(king_moves[BLACK], 10);
+  EXPECT_EQ(position.king_moves[WHITE], 10);
+  EXPECT_EQ(position.king_moves[BLACK], 10);
 }
 
 TEST_F(Editor, UnplayablePositionsAreRefusedWhole) {
@@ -138,19 +138,19 @@ TEST_F(Editor, UnplayablePositionsAreRefusedWhole) {
   for (const char* input : cases) {
     fresh_engine();
     // A game in progress, with state the editor would otherwise reset.
-    last_game_index = 2;
-    last_irreversible = 1;
-    game_record[0].move = pack_move(12, 28);
-    king_moves[WHITE] = 1;
-    castled[BLACK] = 1;
-    corner_moves[1] = 3;
-    ep_square = 20;
+    position.last_game_index = 2;
+    position.last_irreversible = 1;
+    position.game_record[0].move = pack_move(12, 28);
+    position.king_moves[WHITE] = 1;
+    position.castled[BLACK] = 1;
+    position.corner_moves[1] = 3;
+    position.ep_square = 20;
     iteration_depth = 4;
     const auto before = snapshot();
     feed_input(std::string(input) + "\n");
     board_editor();
     EXPECT_TRUE(same_state(*before, *snapshot())) << input;
-    EXPECT_EQ(ep_square, 20) << input;
+    EXPECT_EQ(position.ep_square, 20) << input;
   }
 }
 
@@ -164,7 +164,7 @@ TEST_F(Editor, TheSideNotToMoveMayNotStandInCheck) {
   load_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
   feed_input("# Ke1 Re7 c ke8 .\n");
   board_editor();
-  EXPECT_EQ(piece_at[E8 - 8], ROOK);
+  EXPECT_EQ(position.piece_at[E8 - 8], ROOK);
   EXPECT_EQ(side_on_move(), BLACK);
 }
 
@@ -176,15 +176,15 @@ TEST_F(Editor, LongWordsAreCutAndTheirRestDropped) {
   feed_input("#\n" + word + "\nc ke8 .\n");
   board_editor();
   EXPECT_EQ(pieces_on_board(), 2);
-  EXPECT_EQ(piece_at[D1], KING);
-  EXPECT_EQ(side_at[A1], NEUTRAL);
+  EXPECT_EQ(position.piece_at[D1], KING);
+  EXPECT_EQ(position.side_at[A1], NEUTRAL);
 }
 
 TEST_F(Editor, EndOfInputLeavesLikeDot) {
   feed_input("# Ke1 c ke8");
   board_editor();
   EXPECT_EQ(pieces_on_board(), 2);
-  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(position.last_game_index, -1);
 }
 
 TEST_F(Editor, AcceptedPositionSwitchesTheBookOff) {

@@ -134,10 +134,10 @@ TEST(Weights, RecomputedOnlyWhenTheMaterialChanges) {
   set_phase_weights(phase_weights);
   EXPECT_EQ(phase_weights.w_pin, 99);
   // A different material count brings them back.
-  material[WHITE] = static_cast<int16_t>(material[WHITE] - 1100);
+  position.material[WHITE] = static_cast<int16_t>(position.material[WHITE] - 1100);
   set_phase_weights(phase_weights);
   EXPECT_EQ(phase_weights.w_pin, 10);
-  EXPECT_EQ(phase_weights.material_at_weights[WHITE], material[WHITE]);
+  EXPECT_EQ(phase_weights.material_at_weights[WHITE], position.material[WHITE]);
 }
 
 TEST(KingTables, OpeningAndPawnEnding) {
@@ -249,7 +249,7 @@ TEST(PawnTables, ShieldOfAHomeKingAndOfAMovedKing) {
   // but never d2.
   fresh_engine();
   load_fen("rnbqkbnr/pppppppp/8/8/8/2NQB3/PPPPPPPP/2KR1BNR w kq -");
-  castled[WHITE] = 1;
+  position.castled[WHITE] = 1;
   prepare_evaluation(eval_context, phase_weights);
   EXPECT_EQ(eval_context.pawn_table_white[sqr("b2")], 4 + 10);
   EXPECT_EQ(eval_context.pawn_table_white[sqr("a3")], 6 + 10);

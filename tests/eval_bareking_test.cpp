@@ -79,8 +79,8 @@ TEST(BareKingScore, BishopAndKnightScore) {
 int with_lone_king_on(const char* fen, const char* lk) {
   analyse(fen);
   set_phase_weights(phase_weights);
-  const Side w = material[WHITE] > material[BLACK] ? WHITE : BLACK;
-  return bishop_knight_score(phase_weights, w, piece_squares[w][0], static_cast<Square>(sqr(lk)));
+  const Side w = position.material[WHITE] > position.material[BLACK] ? WHITE : BLACK;
+  return bishop_knight_score(phase_weights, w, position.piece_squares[w][0], static_cast<Square>(sqr(lk)));
 }
 
 TEST(BareKingScore, BestCornersAreTheBishopsColour) {
@@ -101,7 +101,7 @@ TEST(BareKingScore, BestCornersAreTheBishopsColour) {
     for (int sq = 0; sq < 64; ++sq) {
       const std::string name = square_name(sq);
       analyse(c.fen);
-      if (piece_at[sq] != NO_PIECE && side_at[sq] == WHITE) continue;
+      if (position.piece_at[sq] != NO_PIECE && position.side_at[sq] == WHITE) continue;
       const int v = with_lone_king_on(c.fen, name.c_str());
       if (v > best) {
         best = v;

@@ -27,7 +27,7 @@ Scores scores_with(const EvalContext& ctx, PhaseWeights& weights) {
   for (Side side = WHITE; side <= BLACK; ++side) {
     clear_en_prise();
     static_score(ctx, weights, eval_work, side, s.total[side]);
-    for (int sq = 0; sq < 64; ++sq) s.squares[side][sq] = side_at[sq] == NEUTRAL ? 0 : square_score[sq];
+    for (int sq = 0; sq < 64; ++sq) s.squares[side][sq] = position.side_at[sq] == NEUTRAL ? 0 : position.square_score[sq];
   }
   return s;
 }
@@ -58,9 +58,9 @@ TEST(EvalContext, TheAnalysisAndTheEvaluationUseTheContextTheyAreGiven) {
   expect_same(scores_with(ctx, weights), expected);
   // And each piece alone, through the entry point of the displays.
   for (int sq = 0; sq < 64; ++sq) {
-    if (side_at[sq] == NEUTRAL) continue;
+    if (position.side_at[sq] == NEUTRAL) continue;
     clear_en_prise();
-    set_scoring_context(eval_work, side_at[sq]);
+    set_scoring_context(eval_work, position.side_at[sq]);
     EXPECT_EQ(piece_score(ctx, weights, eval_work, static_cast<Square>(sq), WHITE), expected.squares[WHITE][sq])
         << sq;
   }

@@ -28,7 +28,7 @@ inline void clear_en_prise() {
 inline int score_on(const char* square, Side side_to_move) {
   const int sq = sqr(square);
   clear_en_prise();
-  set_scoring_context(eval_work, side_at[sq]);
+  set_scoring_context(eval_work, position.side_at[sq]);
   return piece_score(eval_context, phase_weights, eval_work, static_cast<Square>(sq), side_to_move);
 }
 

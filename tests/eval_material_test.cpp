@@ -27,9 +27,9 @@ Totals totals(const char* fen, Side side) {
   EXPECT_LE(eval_work.en_prise_count[BLACK], 1) << fen;
   int sum[2] = {0, 0};
   for (int s = 0; s < 2; ++s)
-    for (int i = 0; i <= non_king_count[s]; ++i) sum[s] += square_score[piece_squares[s][i]];
+    for (int i = 0; i <= position.non_king_count[s]; ++i) sum[s] += position.square_score[position.piece_squares[s][i]];
   const Side e = opponent_of[side];
-  t.raw = sum[side] + material[side] - sum[e] - material[e] + 10;
+  t.raw = sum[side] + position.material[side] - sum[e] - position.material[e] + 10;
   return t;
 }
 

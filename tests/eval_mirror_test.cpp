@@ -90,14 +90,14 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   Snapshot s{};
   fresh_engine();
   load_fen(fen.c_str());
-  castled[WHITE] = white_castled;
-  castled[BLACK] = black_castled;
+  position.castled[WHITE] = white_castled;
+  position.castled[BLACK] = black_castled;
   prepare_evaluation(eval_context, phase_weights);
-  const Side to_move = side_to_move;
-  for (int sq = 0; sq < 64; ++sq) square_score[sq] = 0;
+  const Side to_move = position.side_to_move;
+  for (int sq = 0; sq < 64; ++sq) position.square_score[sq] = 0;
   clear_en_prise();
   static_score(eval_context, phase_weights, eval_work, to_move, s.score_to_move);
-  copy_table64(s.square_score, square_score);
+  copy_table64(s.square_score, position.square_score);
   s.en_prise[WHITE] = eval_work.en_prise_count[WHITE];
   s.en_prise[BLACK] = eval_work.en_prise_count[BLACK];
   s.score_other = static_cast<int16_t>(total_for(opponent_of[to_move]));
@@ -110,7 +110,7 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
     copy_table64(s.zone[c], eval_context.king_zone_bonus[c]);
   }
   s.bare_king = 0;
-  if (material[WHITE] == 1200 || material[BLACK] == 1200) {
+  if (position.material[WHITE] == 1200 || position.material[BLACK] == 1200) {
     bare_king_score(phase_weights, to_move);
     s.bare_king = eval_work.node_score;
   }

@@ -16,8 +16,8 @@ int pawn_terms_of(const char* fen, const char* square, int to_move = -1) {
   analyse(fen);
   const int sq = sqr(square);
   const int base =
-      side_at[sq] == WHITE ? eval_context.pawn_table_white[sq] : eval_context.pawn_table_black[sq];
-  return score_on(square, static_cast<Side>(to_move < 0 ? side_to_move : to_move)) - base;
+      position.side_at[sq] == WHITE ? eval_context.pawn_table_white[sq] : eval_context.pawn_table_black[sq];
+  return score_on(square, static_cast<Side>(to_move < 0 ? position.side_to_move : to_move)) - base;
 }
 
 struct PawnCase {

@@ -11,7 +11,7 @@ namespace {
 
 int score_in(const char* fen, const char* square) {
   analyse(fen);
-  return score_on(square, side_to_move);
+  return score_on(square, position.side_to_move);
 }
 
 // Full material (phase 0). The White rook on a4 looks along the fourth

@@ -27,8 +27,8 @@ void reference_attacks(Side side, uint16_t map[64]) {
     map[t] = static_cast<uint16_t>((map[t] + 1) | attack_bits[kind]);
   };
   for (int sq = 0; sq < 64; ++sq) {
-    if (side_at[sq] != side) continue;
-    const int kind = piece_at[sq];
+    if (position.side_at[sq] != side) continue;
+    const int kind = position.piece_at[sq];
     const int from = to_0x88[sq];
     int first = 0, last = 7;
     bool slides_on = true;
@@ -47,7 +47,7 @@ void reference_attacks(Side side, uint16_t map[64]) {
     for (int d = first; d <= last; ++d) {
       for (int u = from + direction_step[d]; (u & 0x88) == 0; u += direction_step[d]) {
         mark(u, kind);
-        if (!slides_on || side_at[from_0x88[u]] != NEUTRAL) break;
+        if (!slides_on || position.side_at[from_0x88[u]] != NEUTRAL) break;
       }
     }
   }
@@ -88,7 +88,7 @@ int manhattan(int a, int b) {
   // A pawn on its last rank (only the "debug" display puts one there) has
   // no stop square.
   const int stop = rr < 7 ? sq + forward : -1;
-  const bool stop_occupied = stop >= 0 && side_at[stop] != NEUTRAL;
+  const bool stop_occupied = stop >= 0 && position.side_at[stop] != NEUTRAL;
 
   int v = white ? ctx.pawn_table_white[sq] : ctx.pawn_table_black[sq];
 
@@ -113,7 +113,7 @@ int manhattan(int a, int b) {
 
   const bool pawn_to_move = side_to_move == eval_work.eval_side;
   const int q = pawn_to_move ? rr : rr - 1;
-  const int defender = piece_squares[opponent_of[eval_work.eval_side]][0];
+  const int defender = position.piece_squares[opponent_of[eval_work.eval_side]][0];
   const int defender_rr = white ? rank_of[defender] : 7 - rank_of[defender];
   const bool in_square = defender_rr >= q && square_distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
@@ -121,7 +121,7 @@ int manhattan(int a, int b) {
     for (int t = stop; t >= 0 && t < 64; t += forward) {
       const uint16_t word = eval_work.enemy_map[t];
       if (word >= 0x4000) return v + passer_shadowed[rr] * pw.game_phase / 10;
-      if (word > 0 || side_at[t] != NEUTRAL) contested = true;
+      if (word > 0 || position.side_at[t] != NEUTRAL) contested = true;
     }
   if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
   if (pw.piece_material[eval_work.eval_enemy] > 0) return v + passer_free[rr] * pw.game_phase / 10;
@@ -141,19 +141,19 @@ int manhattan(int a, int b) {
     for (int i = 0; i < line.count; ++i) {
       const int t = line.sq[i];
       v += zone[t];
-      if (side_at[t] == NEUTRAL) {
+      if (position.side_at[t] == NEUTRAL) {
         ++m;
         continue;
       }
       if (blocker < 0) {
-        if (piece_at[t] == PAWN || piece_at[t] == KING) break;
+        if (position.piece_at[t] == PAWN || position.piece_at[t] == KING) break;
         blocker = t;
         continue;
       }
-      if (side_at[t] == eval_work.eval_enemy && (piece_at[t] > kind || eval_work.enemy_map[t] == 0)) {
-        if (side_at[blocker] == eval_work.eval_enemy) {
+      if (position.side_at[t] == eval_work.eval_enemy && (position.piece_at[t] > kind || eval_work.enemy_map[t] == 0)) {
+        if (position.side_at[blocker] == eval_work.eval_enemy) {
           v += pw.w_pin;
-          if (eval_work.enemy_map[blocker] == 0 || eval_work.own_map[blocker] > attack_bits[piece_at[blocker]] + 1)
+          if (eval_work.enemy_map[blocker] == 0 || eval_work.own_map[blocker] > attack_bits[position.piece_at[blocker]] + 1)
             ++eval_work.en_prise_count[eval_work.eval_enemy];
         } else {
           v += pw.w_discovery;
@@ -170,7 +170,7 @@ int manhattan(int a, int b) {
   int v = ray_terms(sq, ROOK, pw.w_rook_base);
   if (eval_work.own_pawns_on_file[f] == 0) v += pw.w_rook_half_open;
   if (eval_work.enemy_pawns_on_file[f] == 0) v += pw.w_rook_no_enemy_pawn;
-  if (r == seventh_rank[eval_work.eval_side] && pawn_material[eval_work.eval_enemy] > 100) v += 10;
+  if (r == seventh_rank[eval_work.eval_side] && position.pawn_material[eval_work.eval_enemy] > 100) v += 10;
   if (pw.game_phase > 2) v += 14 - manhattan(sq, eval_work.enemy_king_square);
   return v;
 }
@@ -186,9 +186,9 @@ int queen_terms(int sq) {
   int16_t v = ctx.king_table[eval_work.eval_side][sq];
   if (pw.w_king_safety > 0 && (ctx.minors_developed[eval_work.eval_enemy] != 0 || pw.game_phase > 0))
     king_danger(sq, v);
-  if (castled[eval_work.eval_side] != 0)
+  if (position.castled[eval_work.eval_side] != 0)
     v = static_cast<int16_t>(v + pw.w_castled);
-  else if (king_moves[eval_work.eval_side] != 0)
+  else if (position.king_moves[eval_work.eval_side] != 0)
     v = static_cast<int16_t>(v + pw.w_king_moved);
   for (int x : king_files[file_of[sq]]) {
     if (x < 0) break;
@@ -211,10 +211,10 @@ bool has_escape(int sq, int kind) {
         const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i) {
           const int t = line.sq[i];
-          if (side_at[t] == eval_work.eval_side) break;
+          if (position.side_at[t] == eval_work.eval_side) break;
           if (eval_work.enemy_map[t] == 0) return true;
-          if (piece_at[t] >= kind) return true;
-          if (side_at[t] != NEUTRAL) break;
+          if (position.piece_at[t] >= kind) return true;
+          if (position.side_at[t] != NEUTRAL) break;
         }
       }
       return false;
@@ -223,8 +223,8 @@ bool has_escape(int sq, int kind) {
       const SquareRun& jumps = move_tables.knight[sq];
       for (int i = 0; i < jumps.count; ++i) {
         const int t = jumps.sq[i];
-        if (side_at[t] == eval_work.eval_side) continue;
-        if (eval_work.enemy_map[t] == 0 || piece_at[t] >= KNIGHT) return true;
+        if (position.side_at[t] == eval_work.eval_side) continue;
+        if (eval_work.enemy_map[t] == 0 || position.piece_at[t] >= KNIGHT) return true;
       }
       return false;
     }
@@ -233,11 +233,11 @@ bool has_escape(int sq, int kind) {
       const int r = rank_of[sq];
       if (white ? r < 7 : r > 0) {
         const int stop = white ? sq + 8 : sq - 8;
-        if (side_at[stop] == NEUTRAL && eval_work.own_map[stop] >= eval_work.enemy_map[stop]) return true;
+        if (position.side_at[stop] == NEUTRAL && eval_work.own_map[stop] >= eval_work.enemy_map[stop]) return true;
       }
       const SquareRun& captures = move_tables.pawn_capture[eval_work.eval_side][sq];
       for (int i = 0; i < captures.count; ++i)
-        if (side_at[captures.sq[i]] == eval_work.eval_enemy) return true;
+        if (position.side_at[captures.sq[i]] == eval_work.eval_enemy) return true;
       return false;
     }
     default:
@@ -248,7 +248,7 @@ bool has_escape(int sq, int kind) {
 // The body of piece_score, inlined into the evaluation's loop over the
 // pieces.
 [[gnu::always_inline]] inline int16_t score_piece(Square sq, Side side_to_move) {
-  const int kind = piece_at[sq];
+  const int kind = position.piece_at[sq];
   // Masked, the words rank the attackers by their cheapest class.
   const int own = eval_work.own_map[sq] & 0x4FFF;
   const int enemy = eval_work.enemy_map[sq] & 0x4FFF;
@@ -281,11 +281,11 @@ bool has_escape(int sq, int kind) {
 void set_scoring_context(Side s) {
   eval_work.eval_side = s;
   eval_work.eval_enemy = opponent_of[s];
-  eval_work.enemy_king_square = piece_squares[eval_work.eval_enemy][0];
+  eval_work.enemy_king_square = position.piece_squares[eval_work.eval_enemy][0];
   eval_work.own_map = eval_work.attack_map[s];
   eval_work.enemy_map = eval_work.attack_map[eval_work.eval_enemy];
-  eval_work.own_pawns_on_file = pawns_on_file[s];
-  eval_work.enemy_pawns_on_file = pawns_on_file[eval_work.eval_enemy];
+  eval_work.own_pawns_on_file = position.pawns_on_file[s];
+  eval_work.enemy_pawns_on_file = position.pawns_on_file[eval_work.eval_enemy];
 }
 
 int16_t piece_score(Square sq, Side side_to_move) { return score_piece(sq, side_to_move); }
@@ -300,7 +300,7 @@ void king_danger(Square king_sq, int16_t& score) {
   // slider or knight reaches: threatening when the king's side does not
   // cover it or the enemy has more than one piece on it, else a small loss.
   auto weigh = [&](int t, uint16_t bits) {
-    if ((e[t] & bits) == 0 || side_at[t] == eval_work.eval_enemy) return;
+    if ((e[t] & bits) == 0 || position.side_at[t] == eval_work.eval_enemy) return;
     if (o[t] == 0 || (e[t] & 0xFF) > 1)
       ++threatened;
     else
@@ -312,15 +312,15 @@ void king_danger(Square king_sq, int16_t& score) {
       for (int i = 0; i < line.count; ++i) {
         const int t = line.sq[i];
         weigh(t, bits);
-        if (side_at[t] != NEUTRAL) break;
+        if (position.side_at[t] != NEUTRAL) break;
       }
     }
   };
-  if (bishop_total[eval_work.eval_enemy] != 0 || queen_total[eval_work.eval_enemy] != 0)
+  if (position.bishop_total[eval_work.eval_enemy] != 0 || position.queen_total[eval_work.eval_enemy] != 0)
     lines(4, 7, 0x1000 | 0x0200);
-  if (rook_total[eval_work.eval_enemy] != 0 || queen_total[eval_work.eval_enemy] != 0)
+  if (position.rook_total[eval_work.eval_enemy] != 0 || position.queen_total[eval_work.eval_enemy] != 0)
     lines(0, 3, 0x0400 | 0x0200);
-  if (knight_total[eval_work.eval_enemy] != 0) {
+  if (position.knight_total[eval_work.eval_enemy] != 0) {
     const SquareRun& jumps = move_tables.knight[king_sq];
     for (int i = 0; i < jumps.count; ++i) weigh(jumps.sq[i], 0x2000);
   }
@@ -331,7 +331,7 @@ void king_danger(Square king_sq, int16_t& score) {
   const SquareRun& around = move_tables.king[king_sq];
   for (int i = 0; i < around.count; ++i) {
     const int t = around.sq[i];
-    if (piece_at[t] == PAWN) pawn_near = true;
+    if (position.piece_at[t] == PAWN) pawn_near = true;
     if (static_cast<int16_t>(e[t]) > static_cast<int16_t>(o[t])) {
       ++overpowered;
       if ((e[t] & 0x0200) && e[t] > 0x0201 && o[t] < 0x0200) s -= 4 * w;
@@ -348,10 +348,10 @@ void static_score(Side side, int16_t& out) {
   int total[2] = {0, 0};
   for (Side s = WHITE; s <= BLACK; ++s) {
     set_scoring_context(s);
-    for (int i = 0; i <= non_king_count[s]; ++i) {
-      const int sq = piece_squares[s][i];
+    for (int i = 0; i <= position.non_king_count[s]; ++i) {
+      const int sq = position.piece_squares[s][i];
       const int16_t v = score_piece(static_cast<Square>(sq), side);
-      square_score[sq] = v;
+      position.square_score[sq] = v;
       total[s] += v;
     }
   }
@@ -360,25 +360,25 @@ void static_score(Side side, int16_t& out) {
   if (eval_work.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
-  int score = total[side] + material[side] - total[e] - material[e] + 10;
+  int score = total[side] + position.material[side] - total[e] - position.material[e] + 10;
   if (random_range > 0) score += std::rand() % random_range;
 
   // Without pawns a small advantage rarely wins, and a lone minor never does.
-  if (score > 0 && pawn_material[side] == 0) {
+  if (score > 0 && position.pawn_material[side] == 0) {
     if (pw.piece_material[side] < 550)
       score = 0;
     else if (score < 550)
       score /= 2;
   }
-  if (score < 0 && pawn_material[e] == 0) {
+  if (score < 0 && position.pawn_material[e] == 0) {
     if (pw.piece_material[e] < 550)
       score = 0;
     else if (-score < 550)
       score /= 2;
   }
 
-  if (material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
-  if (material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
+  if (position.material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
+  if (position.material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
   out = static_cast<int16_t>(score);
 }
 
@@ -395,12 +395,12 @@ struct EvalResult {
 template <typename Scorer>
 EvalResult evaluate_with(Side side, Scorer scorer) {
   EvalResult r{};
-  for (int16_t& s : square_score) s = -32000;
+  for (int16_t& s : position.square_score) s = -32000;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   scorer(side, r.score);
   r.en_prise[WHITE] = eval_work.en_prise_count[WHITE];
   r.en_prise[BLACK] = eval_work.en_prise_count[BLACK];
-  for (int i = 0; i < 64; ++i) r.squares[i] = square_score[i];
+  for (int i = 0; i < 64; ++i) r.squares[i] = position.square_score[i];
   return r;
 }
 
@@ -422,8 +422,8 @@ int compare_here() {
     EXPECT_EQ(fast.en_prise[BLACK], slow.en_prise[BLACK]) << "for side " << side;
     for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(fast.squares[sq], slow.squares[sq]) << square_name(sq);
     // Each piece alone, through the entry point that reads the context.
-    for (int i = 0; i <= non_king_count[side]; ++i) {
-      const Square sq = piece_squares[side][i];
+    for (int i = 0; i <= position.non_king_count[side]; ++i) {
+      const Square sq = position.piece_squares[side][i];
       set_scoring_context(eval_work, side);
       eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
       const int16_t one = piece_score(eval_context, phase_weights, eval_work, sq, side);

@@ -26,7 +26,7 @@ struct Evaluation {
 Evaluation taken(bool checked) {
   const int16_t* en_prise = eval_work.en_prise_count;
   Evaluation e{eval_work.node_score, checked, {en_prise[WHITE], en_prise[BLACK]}, {}};
-  for (int sq = 0; sq < 64; ++sq) e.squares[sq] = side_at[sq] == NEUTRAL ? 0 : square_score[sq];
+  for (int sq = 0; sq < 64; ++sq) e.squares[sq] = position.side_at[sq] == NEUTRAL ? 0 : position.square_score[sq];
   return e;
 }
 
@@ -35,7 +35,7 @@ Evaluation evaluated(Side side) {
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   compute_attacks(WHITE, eval_work.attack_map[WHITE]);
   compute_attacks(BLACK, eval_work.attack_map[BLACK]);
-  const bool checked = eval_work.attack_map[opponent_of[side]][piece_squares[side][0]] > 0;
+  const bool checked = eval_work.attack_map[opponent_of[side]][position.piece_squares[side][0]] > 0;
   static_score(eval_context, phase_weights, eval_work, side, eval_work.node_score);
   return taken(checked);
 }
@@ -44,7 +44,7 @@ Evaluation evaluated(Side side) {
 Evaluation evaluated_fully(Side side) {
   eval_work.node_score = -12345;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
-  for (int16_t& s : square_score) s = 4321;
+  for (int16_t& s : position.square_score) s = 4321;
   const bool checked = evaluate_fully(eval_context, phase_weights, side);
   return taken(checked);
 }
@@ -99,11 +99,11 @@ TEST(EvalCache, TheSameBoardWithAnotherSideToMoveOrKingHistoryIsAnotherEntry) {
   expect_same(evaluated_fully(WHITE), white);
 
   // A king that has moved (and come back) is scored otherwise.
-  king_moves[WHITE] = 2;
+  position.king_moves[WHITE] = 2;
   const Evaluation moved = evaluated(WHITE);
   ASSERT_NE(moved.score, white.score);
   expect_same(evaluated_fully(WHITE), moved);
-  king_moves[WHITE] = 0;
+  position.king_moves[WHITE] = 0;
   expect_same(evaluated_fully(WHITE), white);
 }
 

@@ -71,9 +71,9 @@ TEST(Verdict, WhatTheRulesSayAboutThePosition) {
     load_fen(c.fen);
     if (c.quiet_before > 0) {
       // That many half-moves led to the position, none of them known.
-      last_irreversible = 0;
-      last_game_index = static_cast<int16_t>(c.quiet_before);
-      for (int i = 1; i <= last_game_index + 1; ++i) position_history[i].chances = UNKNOWN_CHANCES;
+      position.last_irreversible = 0;
+      position.last_game_index = static_cast<int16_t>(c.quiet_before);
+      for (int i = 1; i <= position.last_game_index + 1; ++i) position.position_history[i].chances = UNKNOWN_CHANCES;
     }
     const Side to_move = play_line(side_to_move_of(c.fen), c.moves);
     SCOPED_TRACE(std::string(c.fen) + " " + c.moves);
@@ -115,9 +115,9 @@ TEST(FiftyMoveBase, StaysTrueAfterUndoAndRemove) {
     const char* command = c.remove ? "remove" : "undo";
     for (int i = 0; i < c.undos; ++i) run_command(command, command);
     SCOPED_TRACE(c.moves);
-    EXPECT_EQ(last_irreversible, c.want_last_irreversible);
+    EXPECT_EQ(position.last_irreversible, c.want_last_irreversible);
     // The count goes on from there as if the moves had never been made.
-    EXPECT_LE(last_irreversible, last_game_index);
+    EXPECT_LE(position.last_irreversible, position.last_game_index);
   }
 }
 
@@ -166,7 +166,7 @@ TEST(FiftyMoveBase, IsWorkedOutFromTheMovesOfALoadedGame) {
     fresh_engine();
     ASSERT_EQ(load_game_from(path.c_str()), 1);
     SCOPED_TRACE(c.moves);
-    EXPECT_EQ(last_irreversible, c.want);
+    EXPECT_EQ(position.last_irreversible, c.want);
     std::remove(path.c_str());
   }
 }

@@ -34,7 +34,7 @@ std::string text(const std::vector<Listed>& moves) {
 int walked_first_piece(int sq, int d) {
   const SquareRun& r = move_tables.line[sq][d];
   for (int i = 0; i < r.count; ++i)
-    if (side_at[r.sq[i]] != NEUTRAL) return r.sq[i];
+    if (position.side_at[r.sq[i]] != NEUTRAL) return r.sq[i];
   return -1;
 }
 
@@ -50,32 +50,32 @@ std::vector<Listed> walked_piece_moves(Side side) {
   auto add_if = [&](int from, int to, bool ok) {
     if (ok) out.push_back({from, to});
   };
-  for (int i = non_king_count[side]; i >= 0; --i) {
-    const int from = piece_squares[side][i];
-    const int kind = piece_at[from];
+  for (int i = position.non_king_count[side]; i >= 0; --i) {
+    const int from = position.piece_squares[side][i];
+    const int kind = position.piece_at[from];
     if (kind == PAWN) {
       const int push = side == WHITE ? 8 : -8;
       const int ahead = from + push;
-      if (ahead >= 0 && ahead < 64 && side_at[ahead] == NEUTRAL) {
+      if (ahead >= 0 && ahead < 64 && position.side_at[ahead] == NEUTRAL) {
         out.push_back({from, ahead});
-        if (rank_of[from] == (side == WHITE ? 1 : 6) && side_at[ahead + push] == NEUTRAL)
+        if (rank_of[from] == (side == WHITE ? 1 : 6) && position.side_at[ahead + push] == NEUTRAL)
           out.push_back({from, ahead + push});
       }
       const SquareRun& r = move_tables.pawn_capture[side][from];
       for (int j = 0; j < r.count; ++j) {
         const int t = r.sq[j];
-        add_if(from, t, side_at[t] == xside || (t == ep_square && rank_of[t] == (side == WHITE ? 5 : 2)));
+        add_if(from, t, position.side_at[t] == xside || (t == position.ep_square && rank_of[t] == (side == WHITE ? 5 : 2)));
       }
     } else if (kind == KNIGHT || kind == KING) {
       const SquareRun& r = kind == KNIGHT ? move_tables.knight[from] : move_tables.king[from];
-      for (int j = 0; j < r.count; ++j) add_if(from, r.sq[j], side_at[r.sq[j]] != side);
+      for (int j = 0; j < r.count; ++j) add_if(from, r.sq[j], position.side_at[r.sq[j]] != side);
     } else {
       for (int d = FIRST_LINE[kind]; d <= LAST_LINE[kind]; ++d) {
         const SquareRun& r = move_tables.line[from][d];
         for (int j = 0; j < r.count; ++j) {
           const int t = r.sq[j];
-          add_if(from, t, side_at[t] != side);
-          if (side_at[t] != NEUTRAL) break;
+          add_if(from, t, position.side_at[t] != side);
+          if (position.side_at[t] != NEUTRAL) break;
         }
       }
     }
@@ -89,24 +89,24 @@ std::vector<Listed> walked_piece_moves(Side side) {
 std::vector<Listed> walked_captures(Side side) {
   const Side xside = opponent_of[side];
   std::vector<Listed> out;
-  for (int i = 0; i <= non_king_count[side]; ++i) {
-    const int from = piece_squares[side][i];
-    const int kind = piece_at[from];
+  for (int i = 0; i <= position.non_king_count[side]; ++i) {
+    const int from = position.piece_squares[side][i];
+    const int kind = position.piece_at[from];
     const SquareRun* jumps = kind == PAWN     ? &move_tables.pawn_capture[side][from]
                              : kind == KNIGHT ? &move_tables.knight[from]
                              : kind == KING   ? &move_tables.king[from]
                                               : nullptr;
     if (jumps) {
       for (int j = 0; j < jumps->count; ++j)
-        if (side_at[jumps->sq[j]] == xside) out.push_back({from, jumps->sq[j]});
+        if (position.side_at[jumps->sq[j]] == xside) out.push_back({from, jumps->sq[j]});
       const int ahead = from + (side == WHITE ? 8 : -8);
-      if (kind == PAWN && rank_of[from] == (side == WHITE ? 6 : 1) && side_at[ahead] == NEUTRAL)
+      if (kind == PAWN && rank_of[from] == (side == WHITE ? 6 : 1) && position.side_at[ahead] == NEUTRAL)
         out.push_back({from, ahead});
       continue;
     }
     for (int d = FIRST_LINE[kind]; d <= LAST_LINE[kind]; ++d) {
       const int t = walked_first_piece(from, d);
-      if (t >= 0 && side_at[t] == xside) out.push_back({from, t});
+      if (t >= 0 && position.side_at[t] == xside) out.push_back({from, t});
     }
   }
   return out;
@@ -123,17 +123,17 @@ void check_kind_masks() {
   for (int s = 0; s < 2; ++s)
     for (int kind = NO_PIECE; kind <= KING; ++kind)
       for (int sq = 0; sq < 64; ++sq)
-        ASSERT_EQ((kind_squares[s][kind] >> sq) & 1, side_at[sq] == s && piece_at[sq] == kind ? 1u : 0u)
+        ASSERT_EQ((position.kind_squares[s][kind] >> sq) & 1, position.side_at[sq] == s && position.piece_at[sq] == kind ? 1u : 0u)
             << "side " << s << " kind " << kind << " " << square_name(sq);
 }
 
 void check_position(Side side, int ply) {
   for (int s = 0; s < 2; ++s)
     for (int sq = 0; sq < 64; ++sq)
-      ASSERT_EQ((occupied[s] >> sq) & 1, side_at[sq] == s ? 1u : 0u) << "side " << s << " " << square_name(sq);
+      ASSERT_EQ((position.occupied[s] >> sq) & 1, position.side_at[sq] == s ? 1u : 0u) << "side " << s << " " << square_name(sq);
   check_kind_masks();
   if (::testing::Test::HasFatalFailure()) return;
-  const uint64_t all = occupied[WHITE] | occupied[BLACK];
+  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
   for (int sq = 0; sq < 64; ++sq)
     for (int d = 0; d < 8; ++d) {
       ASSERT_EQ(first_piece_on_line(sq, d, all), walked_first_piece(sq, d))
@@ -144,8 +144,8 @@ void check_position(Side side, int ply) {
   for (int s = 0; s < 2; ++s)
     for (int sq = 0; sq < 64; ++sq) {
       int by_piece = 0;
-      for (int i = 0; i <= non_king_count[s] && !by_piece; ++i)
-        by_piece = piece_attacks(piece_squares[s][i], static_cast<Square>(sq));
+      for (int i = 0; i <= position.non_king_count[s] && !by_piece; ++i)
+        by_piece = piece_attacks(position.piece_squares[s][i], static_cast<Square>(sq));
       ASSERT_EQ(is_attacked(static_cast<Square>(sq), static_cast<Side>(s)), by_piece)
           << square_name(sq) << " by side " << s;
     }
@@ -169,7 +169,7 @@ int walk(Side side, int ply, int plies_left) {
   generate_moves(ply, side);
   for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
     const MoveEntry e = move_list[i];
-    if (piece_at[e.to] == KING) continue;
+    if (position.piece_at[e.to] == KING) continue;
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     UndoInfo undo;
     play_move(side, e, undo);

@@ -87,10 +87,10 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
   for (const char* fen : positions) {
     SCOPED_TRACE(fen);
     setup(fen);
-    for (int i = 0; i < 64; ++i) square_score[i] = static_cast<int16_t>(i * 3 - 90);
+    for (int i = 0; i < 64; ++i) position.square_score[i] = static_cast<int16_t>(i * 3 - 90);
     const Side side = player_side, xside = opponent_of[side];
     const BoardCopy root = copy_board();
-    const int16_t root_ep = ep_square;
+    const int16_t root_ep = position.ep_square;
     ply_start[1] = 0;
     generate_moves(1, side);
     ASSERT_GT(ply_start[2], 0);
@@ -100,12 +100,12 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
       UndoInfo u;
       play_move(side, e, u);
       ASSERT_EQ(broken_invariant(), "");
-      EXPECT_EQ(last_game_index, root.last_game_index + 1);
-      EXPECT_EQ(game_record[last_game_index].move, pack_entry(e));
-      EXPECT_EQ(game_record[last_game_index].flags, e.flags);
+      EXPECT_EQ(position.last_game_index, root.last_game_index + 1);
+      EXPECT_EQ(position.game_record[position.last_game_index].move, pack_entry(e));
+      EXPECT_EQ(position.game_record[position.last_game_index].flags, e.flags);
       const BoardCopy after = copy_board();
-      const int16_t after_ep = ep_square;
-      if (is_attacked(piece_squares[side][0], xside)) ply_start[3] = ply_start[2];
+      const int16_t after_ep = position.ep_square;
+      if (is_attacked(position.piece_squares[side][0], xside)) ply_start[3] = ply_start[2];
       else generate_moves(2, xside);
       for (int j = ply_start[2]; j < ply_start[3]; ++j) {
         const MoveEntry r = move_list[j];
@@ -114,34 +114,34 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
         ASSERT_EQ(broken_invariant(), "") << text(r);
         take_back_move(xside, r, ru);
         ASSERT_EQ(board_difference(copy_board(), after), "") << text(r);
-        ASSERT_EQ(ep_square, after_ep) << text(r);
+        ASSERT_EQ(position.ep_square, after_ep) << text(r);
       }
       take_back_move(side, e, u);
       ASSERT_EQ(board_difference(copy_board(), root), "");
       // The side to move keeps its en-passant chance for the next move tried.
-      EXPECT_EQ(ep_square, root_ep);
-      for (int s = 0; s < 64; ++s) ASSERT_EQ(square_score[s], s * 3 - 90) << s;
+      EXPECT_EQ(position.ep_square, root_ep);
+      for (int s = 0; s < 64; ++s) ASSERT_EQ(position.square_score[s], s * 3 - 90) << s;
     }
   }
 }
 
 TEST(MakeMove, PawnDoubleStepFromTheStart) {
   setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  const uint32_t key = position_key, lock = position_lock;
+  const uint32_t key = position.position_key, lock = position.position_lock;
   Played p = play(WHITE, "e2e4");
-  EXPECT_EQ(last_game_index, 0);
-  EXPECT_EQ(game_record[0].move, 12 * 256 + 28);
-  EXPECT_EQ(game_record[0].captured_kind, NO_PIECE);
-  EXPECT_EQ(game_record[0].captured_side, NEUTRAL);
-  EXPECT_EQ(ep_square, 20);
-  EXPECT_EQ(last_to, 28);
-  EXPECT_EQ(position_key, key ^ zobrist[WHITE][PAWN][12].key ^ zobrist[WHITE][PAWN][28].key);
-  EXPECT_EQ(position_lock, lock ^ zobrist[WHITE][PAWN][12].lock ^ zobrist[WHITE][PAWN][28].lock);
+  EXPECT_EQ(position.last_game_index, 0);
+  EXPECT_EQ(position.game_record[0].move, 12 * 256 + 28);
+  EXPECT_EQ(position.game_record[0].captured_kind, NO_PIECE);
+  EXPECT_EQ(position.game_record[0].captured_side, NEUTRAL);
+  EXPECT_EQ(position.ep_square, 20);
+  EXPECT_EQ(position.last_to, 28);
+  EXPECT_EQ(position.position_key, key ^ zobrist[WHITE][PAWN][12].key ^ zobrist[WHITE][PAWN][28].key);
+  EXPECT_EQ(position.position_lock, lock ^ zobrist[WHITE][PAWN][12].lock ^ zobrist[WHITE][PAWN][28].lock);
   take_back_move(WHITE, p.entry, p.undo);
-  EXPECT_EQ(position_key, key);
-  EXPECT_EQ(position_lock, lock);
-  EXPECT_EQ(ep_square, -1);
-  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(position.position_key, key);
+  EXPECT_EQ(position.position_lock, lock);
+  EXPECT_EQ(position.ep_square, -1);
+  EXPECT_EQ(position.last_game_index, -1);
 }
 
 // The search makes its deep moves without stamping the position after
@@ -151,28 +151,28 @@ TEST(MakeMove, UnstampedMoveDiffersOnlyInTheStamp) {
   setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   play_line({"g1f3", "g8f6"});
   const MoveEntry pawn_move = generated(WHITE, "e2e4");
-  const int16_t base_before = last_irreversible;
-  position_history[last_game_index + 2].key = 12345;
+  const int16_t base_before = position.last_irreversible;
+  position.position_history[position.last_game_index + 2].key = 12345;
 
   UndoInfo stamped_undo;
   play_move(WHITE, pawn_move, stamped_undo);
   const BoardCopy stamped = copy_board();
-  const int16_t stamped_base = last_irreversible;
-  const PositionStamp stamp = position_history[last_game_index + 1];
+  const int16_t stamped_base = position.last_irreversible;
+  const PositionStamp stamp = position.position_history[position.last_game_index + 1];
   take_back_move(WHITE, pawn_move, stamped_undo);
-  EXPECT_EQ(last_irreversible, base_before);
+  EXPECT_EQ(position.last_irreversible, base_before);
   EXPECT_NE(stamp.key, 12345u);
 
-  position_history[last_game_index + 2].key = 12345;
+  position.position_history[position.last_game_index + 2].key = 12345;
   UndoInfo undo;
   play_move_unstamped(WHITE, pawn_move, undo);
   EXPECT_EQ(board_difference(copy_board(), stamped), "");
-  EXPECT_EQ(last_irreversible, stamped_base);
-  EXPECT_EQ(last_irreversible, last_game_index);  // the pawn move itself
-  EXPECT_EQ(position_history[last_game_index + 1].key, 12345u);
+  EXPECT_EQ(position.last_irreversible, stamped_base);
+  EXPECT_EQ(position.last_irreversible, position.last_game_index);  // the pawn move itself
+  EXPECT_EQ(position.position_history[position.last_game_index + 1].key, 12345u);
   EXPECT_EQ(undo.key, stamped_undo.key);
   take_back_move(WHITE, pawn_move, undo);
-  EXPECT_EQ(last_irreversible, base_before);
+  EXPECT_EQ(position.last_irreversible, base_before);
 }
 
 // A move accounted for without being made: balance_after gives what
@@ -186,25 +186,25 @@ struct Traces {
 static Traces traces() {
   Traces t;
   for (int s = 0; s < 2; ++s) {
-    t.lists.insert(t.lists.end(), piece_squares[s], piece_squares[s] + 1 + non_king_count[s]);
-    t.queens[s] = queen_total[s];
+    t.lists.insert(t.lists.end(), position.piece_squares[s], position.piece_squares[s] + 1 + position.non_king_count[s]);
+    t.queens[s] = position.queen_total[s];
   }
-  t.indices.assign(list_index, list_index + 64);
-  t.ep = ep_square;
-  t.last = last_to;
-  t.delta = positional_delta;
+  t.indices.assign(position.list_index, position.list_index + 64);
+  t.ep = position.ep_square;
+  t.last = position.last_to;
+  t.delta = position.positional_delta;
   return t;
 }
 static void restore_traces(const Traces& t) {
   int k = 0;
   for (int s = 0; s < 2; ++s) {
-    for (int i = 0; i <= non_king_count[s]; ++i) piece_squares[s][i] = t.lists[k++];
-    queen_total[s] = t.queens[s];
+    for (int i = 0; i <= position.non_king_count[s]; ++i) position.piece_squares[s][i] = t.lists[k++];
+    position.queen_total[s] = t.queens[s];
   }
-  for (int sq = 0; sq < 64; ++sq) list_index[sq] = t.indices[sq];
-  ep_square = t.ep;
-  last_to = t.last;
-  positional_delta = t.delta;
+  for (int sq = 0; sq < 64; ++sq) position.list_index[sq] = t.indices[sq];
+  position.ep_square = t.ep;
+  position.last_to = t.last;
+  position.positional_delta = t.delta;
 }
 
 TEST(MakeMove, UnmadeMoveLeavesTheSameTracesAsMadeAndTakenBack) {
@@ -219,8 +219,8 @@ TEST(MakeMove, UnmadeMoveLeavesTheSameTracesAsMadeAndTakenBack) {
     SCOPED_TRACE(fen);
     setup(fen);
     // Scores for the captures and promotions to bring along.
-    for (int sq = 0; sq < 64; ++sq) square_score[sq] = static_cast<int16_t>(sq * 3 - 90);
-    const Side side = side_to_move;
+    for (int sq = 0; sq < 64; ++sq) position.square_score[sq] = static_cast<int16_t>(sq * 3 - 90);
+    const Side side = position.side_to_move;
     ply_start[2] = 0;
     generate_moves(2, side);
     for (int i = ply_start[2]; i < ply_start[3]; ++i) {
@@ -231,11 +231,11 @@ TEST(MakeMove, UnmadeMoveLeavesTheSameTracesAsMadeAndTakenBack) {
       const MoveBalance b = balance_after(side, e);
       UndoInfo undo;
       play_move(side, e, undo);
-      EXPECT_EQ(b.material[WHITE], material[WHITE]);
-      EXPECT_EQ(b.material[BLACK], material[BLACK]);
-      EXPECT_EQ(b.pawn_material[WHITE], pawn_material[WHITE]);
-      EXPECT_EQ(b.pawn_material[BLACK], pawn_material[BLACK]);
-      EXPECT_EQ(b.positional_delta, positional_delta);
+      EXPECT_EQ(b.material[WHITE], position.material[WHITE]);
+      EXPECT_EQ(b.material[BLACK], position.material[BLACK]);
+      EXPECT_EQ(b.pawn_material[WHITE], position.pawn_material[WHITE]);
+      EXPECT_EQ(b.pawn_material[BLACK], position.pawn_material[BLACK]);
+      EXPECT_EQ(b.positional_delta, position.positional_delta);
       take_back_move(side, e, undo);
       const Traces made = traces();
       restore_traces(before);
@@ -251,11 +251,11 @@ TEST(MakeMove, UnmadeMoveLeavesTheSameTracesAsMadeAndTakenBack) {
 TEST(MakeMove, HashingOffLeavesTheWordsAlone) {
   setup("n3k3/1P6/8/8/8/8/4p3/4K2R w K - 0 1");
   hash_enabled = 0;
-  const uint32_t key = position_key, lock = position_lock;
+  const uint32_t key = position.position_key, lock = position.position_lock;
   for (const char* m : {"b7a8", "b7b8", "e1e2", "h1h5"}) {
     Played p = play(WHITE, m);
-    EXPECT_EQ(position_key, key) << m;
-    EXPECT_EQ(position_lock, lock) << m;
+    EXPECT_EQ(position.position_key, key) << m;
+    EXPECT_EQ(position.position_lock, lock) << m;
     take_back_move(WHITE, p.entry, p.undo);
   }
   hash_enabled = 1;
@@ -263,39 +263,39 @@ TEST(MakeMove, HashingOffLeavesTheWordsAlone) {
 
 TEST(MakeMove, CaptureTakenBackPutsThePieceLastInItsList) {
   setup("4k3/1p1p4/2P5/8/8/8/8/4K3 w - - 0 1");
-  ASSERT_EQ(piece_squares[BLACK][1], square_at("b7"));
+  ASSERT_EQ(position.piece_squares[BLACK][1], square_at("b7"));
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "c6b7");
-  EXPECT_EQ(non_king_count[BLACK], 1);
-  EXPECT_EQ(piece_squares[BLACK][1], square_at("d7"));
-  EXPECT_EQ(material[BLACK], 1300);
-  EXPECT_EQ(pawn_material[BLACK], 100);
-  EXPECT_EQ(pawns_on_file[WHITE][1], 1);
-  EXPECT_EQ(pawns_on_file[WHITE][2], 0);
+  EXPECT_EQ(position.non_king_count[BLACK], 1);
+  EXPECT_EQ(position.piece_squares[BLACK][1], square_at("d7"));
+  EXPECT_EQ(position.material[BLACK], 1300);
+  EXPECT_EQ(position.pawn_material[BLACK], 100);
+  EXPECT_EQ(position.pawns_on_file[WHITE][1], 1);
+  EXPECT_EQ(position.pawns_on_file[WHITE][2], 0);
   take_back_move(WHITE, p.entry, p.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
-  EXPECT_EQ(piece_squares[BLACK][2], square_at("b7"));
-  EXPECT_EQ(list_index[square_at("b7")], 2);
+  EXPECT_EQ(position.piece_squares[BLACK][2], square_at("b7"));
+  EXPECT_EQ(position.list_index[square_at("b7")], 2);
 }
 
 TEST(MakeMove, CastlingMovesTheRook) {
   setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "e1g1");
-  EXPECT_EQ(piece_at[square_at("f1")], ROOK);
-  EXPECT_EQ(side_at[square_at("h1")], NEUTRAL);
-  EXPECT_EQ(piece_squares[WHITE][0], square_at("g1"));
-  EXPECT_EQ(castled[WHITE], 1);
-  EXPECT_EQ(king_moves[WHITE], 0);
-  EXPECT_EQ(game_record[0].captured_side, WHITE);
-  EXPECT_EQ(game_record[0].captured_kind, NO_PIECE);
+  EXPECT_EQ(position.piece_at[square_at("f1")], ROOK);
+  EXPECT_EQ(position.side_at[square_at("h1")], NEUTRAL);
+  EXPECT_EQ(position.piece_squares[WHITE][0], square_at("g1"));
+  EXPECT_EQ(position.castled[WHITE], 1);
+  EXPECT_EQ(position.king_moves[WHITE], 0);
+  EXPECT_EQ(position.game_record[0].captured_side, WHITE);
+  EXPECT_EQ(position.game_record[0].captured_kind, NO_PIECE);
   EXPECT_EQ(broken_invariant(), "");
   take_back_move(WHITE, p.entry, p.undo);
-  EXPECT_EQ(castled[WHITE], 0);
+  EXPECT_EQ(position.castled[WHITE], 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
   Played q = play(BLACK, "e8c8");
-  EXPECT_EQ(piece_at[square_at("d8")], ROOK);
-  EXPECT_EQ(side_at[square_at("a8")], NEUTRAL);
+  EXPECT_EQ(position.piece_at[square_at("d8")], ROOK);
+  EXPECT_EQ(position.side_at[square_at("a8")], NEUTRAL);
   take_back_move(BLACK, q.entry, q.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
@@ -306,31 +306,31 @@ TEST(MakeMove, InvariantCheckerSeesAStaleKindMask) {
   setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   ASSERT_EQ(broken_invariant(), "");
   const int a1 = square_at("a1");
-  piece_at[a1] = QUEEN;
+  position.piece_at[a1] = QUEEN;
   EXPECT_NE(broken_invariant().find("kind_squares"), std::string::npos) << broken_invariant();
   rebuild_board_state();
   EXPECT_EQ(broken_invariant(), "");
-  EXPECT_EQ(kind_squares[WHITE][QUEEN], square_bit(a1));
-  EXPECT_EQ(kind_squares[WHITE][ROOK], 0u);
-  EXPECT_EQ(kind_squares[WHITE][KING], square_bit(square_at("e1")));
-  EXPECT_EQ(kind_squares[BLACK][KING], square_bit(square_at("e8")));
+  EXPECT_EQ(position.kind_squares[WHITE][QUEEN], square_bit(a1));
+  EXPECT_EQ(position.kind_squares[WHITE][ROOK], 0u);
+  EXPECT_EQ(position.kind_squares[WHITE][KING], square_bit(square_at("e1")));
+  EXPECT_EQ(position.kind_squares[BLACK][KING], square_bit(square_at("e8")));
 }
 
 TEST(MakeMove, PromotionMakesAQueen) {
   setup("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-  queen_total[WHITE] = 0;
-  square_score[square_at("a7")] = 40;
+  position.queen_total[WHITE] = 0;
+  position.square_score[square_at("a7")] = 40;
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "a7a8");
-  EXPECT_EQ(piece_at[square_at("a8")], QUEEN);
-  EXPECT_EQ(material[WHITE], before.material[WHITE] + 1000);
-  EXPECT_EQ(pawn_material[WHITE], before.pawn_material[WHITE] - 100);
-  EXPECT_EQ(pawns_on_file[WHITE][0], 0);
-  EXPECT_EQ(queen_total[WHITE], 1);
-  EXPECT_EQ(positional_delta, -40);
+  EXPECT_EQ(position.piece_at[square_at("a8")], QUEEN);
+  EXPECT_EQ(position.material[WHITE], before.material[WHITE] + 1000);
+  EXPECT_EQ(position.pawn_material[WHITE], before.pawn_material[WHITE] - 100);
+  EXPECT_EQ(position.pawns_on_file[WHITE][0], 0);
+  EXPECT_EQ(position.queen_total[WHITE], 1);
+  EXPECT_EQ(position.positional_delta, -40);
   EXPECT_EQ(broken_invariant(), "");
   take_back_move(WHITE, p.entry, p.undo);
-  EXPECT_EQ(piece_at[square_at("a7")], PAWN);
+  EXPECT_EQ(position.piece_at[square_at("a7")], PAWN);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
 
@@ -338,15 +338,15 @@ TEST(MakeMove, EnPassantRemovesThePawnBeside) {
   setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
   const BoardCopy before = copy_board();
   Played p = play(WHITE, "e5d6");
-  EXPECT_EQ(side_at[square_at("d5")], NEUTRAL);
-  EXPECT_EQ(piece_at[square_at("d6")], PAWN);
-  EXPECT_EQ(non_king_count[BLACK], 0);
-  EXPECT_EQ(game_record[0].captured_kind, NO_PIECE);
-  EXPECT_EQ(positional_delta, 0);
+  EXPECT_EQ(position.side_at[square_at("d5")], NEUTRAL);
+  EXPECT_EQ(position.piece_at[square_at("d6")], PAWN);
+  EXPECT_EQ(position.non_king_count[BLACK], 0);
+  EXPECT_EQ(position.game_record[0].captured_kind, NO_PIECE);
+  EXPECT_EQ(position.positional_delta, 0);
   EXPECT_EQ(broken_invariant(), "");
   take_back_move(WHITE, p.entry, p.undo);
-  EXPECT_EQ(piece_at[square_at("d5")], PAWN);
-  EXPECT_EQ(side_at[square_at("d5")], BLACK);
+  EXPECT_EQ(position.piece_at[square_at("d5")], PAWN);
+  EXPECT_EQ(position.side_at[square_at("d5")], BLACK);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
 
@@ -366,16 +366,16 @@ TEST(MakeMove, PawnCapturePositionalDelta) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     setup(c.fen);
-    square_score[square_at("d5")] = 7;
+    position.square_score[square_at("d5")] = 7;
     Played p = play(WHITE, "e4d5");
-    EXPECT_EQ(positional_delta, c.delta);
+    EXPECT_EQ(position.positional_delta, c.delta);
     take_back_move(WHITE, p.entry, p.undo);
   }
   setup("n3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  square_score[square_at("b7")] = 30;
-  square_score[square_at("a8")] = 4;
+  position.square_score[square_at("b7")] = 30;
+  position.square_score[square_at("a8")] = 4;
   Played p = play(WHITE, "b7a8");  // onto the edge file, promoting: less the pawn's score
-  EXPECT_EQ(positional_delta, -15 + 4 - 30);
+  EXPECT_EQ(position.positional_delta, -15 + 4 - 30);
   take_back_move(WHITE, p.entry, p.undo);
 }
 
@@ -399,7 +399,7 @@ TEST(UndoLastMove, RestoresEveryKindOfMove) {
     SCOPED_TRACE(c.fen);
     setup(c.fen);
     const BoardCopy before = copy_board();
-    const int16_t start_ep = ep_square;
+    const int16_t start_ep = position.ep_square;
     play_line(c.moves, player_side);
     game_over = 1;
     iteration_depth = 5;
@@ -409,7 +409,7 @@ TEST(UndoLastMove, RestoresEveryKindOfMove) {
     EXPECT_EQ(game_over, 0);
     EXPECT_EQ(iteration_depth, 0);
     // The set-up position's en-passant square comes back with it.
-    EXPECT_EQ(ep_square, start_ep);
+    EXPECT_EQ(position.ep_square, start_ep);
   }
 }
 
@@ -419,11 +419,11 @@ TEST(UndoLastMove, GivesBackTheEnPassantSquareOfThePositionItLeaves) {
   setup("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
   play_line({"e2e4", "d4e3", "e1d1"});
   undo_last_move();
-  EXPECT_EQ(ep_square, -1);  // after d4e3 en passant
+  EXPECT_EQ(position.ep_square, -1);  // after d4e3 en passant
   undo_last_move();
-  EXPECT_EQ(ep_square, square_at("e3"));  // after e2e4: Black may take again
+  EXPECT_EQ(position.ep_square, square_at("e3"));  // after e2e4: Black may take again
   undo_last_move();
-  EXPECT_EQ(ep_square, -1);
+  EXPECT_EQ(position.ep_square, -1);
 }
 
 TEST(UndoLastMove, KingMoveAndClock) {
@@ -431,9 +431,9 @@ TEST(UndoLastMove, KingMoveAndClock) {
   time_control_mode = 1;
   moves_left[WHITE] = 10;
   play_line({"e1d2"});
-  EXPECT_EQ(king_moves[WHITE], 11);
+  EXPECT_EQ(position.king_moves[WHITE], 11);
   undo_last_move();
-  EXPECT_EQ(king_moves[WHITE], 10);
+  EXPECT_EQ(position.king_moves[WHITE], 10);
   EXPECT_EQ(moves_left[WHITE], 11);
   time_control_mode = 0;
 }
@@ -444,15 +444,15 @@ TEST(UndoLastMove, WithoutFlags) {
   setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
   const BoardCopy before = copy_board();
   play_line({"e5d6"});
-  game_record[0].flags = RF_FLAGS_UNKNOWN;
+  position.game_record[0].flags = RF_FLAGS_UNKNOWN;
   undo_last_move();
   EXPECT_EQ(board_difference(copy_board(), before), "");
 
   setup("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   play_line({"a7a8"});
-  game_record[0].flags = RF_FLAGS_UNKNOWN;
+  position.game_record[0].flags = RF_FLAGS_UNKNOWN;
   undo_last_move();
-  EXPECT_EQ(piece_at[square_at("a7")], QUEEN);
+  EXPECT_EQ(position.piece_at[square_at("a7")], QUEEN);
   EXPECT_EQ(broken_invariant(), "");
 }
 
@@ -469,22 +469,22 @@ TEST(InferRecordFlags, ReplaysAGameFromTheInitialPosition) {
     const BoardCopy start = copy_board();
     play_line(line);
     std::vector<uint16_t> flags;
-    for (int i = 0; i <= last_game_index; ++i) {
-      flags.push_back(game_record[i].flags);
-      game_record[i].flags = 0;
-      game_record[i].score = static_cast<int16_t>(i + 1);
+    for (int i = 0; i <= position.last_game_index; ++i) {
+      flags.push_back(position.game_record[i].flags);
+      position.game_record[i].flags = 0;
+      position.game_record[i].score = static_cast<int16_t>(i + 1);
     }
     BoardCopy loaded = copy_board();
-    for (int16_t& c : corner_moves) c = 0;  // what loading a file leaves
+    for (int16_t& c : position.corner_moves) c = 0;  // what loading a file leaves
     rebuild_board_state();
     EXPECT_EQ(infer_record_flags(), 1);
     // corner_moves are recounted from the record's moves.
     EXPECT_EQ(board_difference(copy_board(), loaded), "");
-    for (int i = 0; i <= last_game_index; ++i) {
-      EXPECT_EQ(game_record[i].flags, flags[i]) << i;
-      EXPECT_EQ(game_record[i].score, i + 1) << i;
+    for (int i = 0; i <= position.last_game_index; ++i) {
+      EXPECT_EQ(position.game_record[i].flags, flags[i]) << i;
+      EXPECT_EQ(position.game_record[i].score, i + 1) << i;
     }
-    while (last_game_index >= 0) undo_last_move();
+    while (position.last_game_index >= 0) undo_last_move();
     EXPECT_EQ(board_difference(copy_board(), start), "");
   }
 }
@@ -492,17 +492,17 @@ TEST(InferRecordFlags, ReplaysAGameFromTheInitialPosition) {
 TEST(InferRecordFlags, GameFromAnotherPositionIsMarkedUnknown) {
   setup("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
   play_line({"a1a5", "e8d8", "e1f1"});
-  for (int16_t& c : corner_moves) c = 0;  // what loading a file leaves
+  for (int16_t& c : position.corner_moves) c = 0;  // what loading a file leaves
   const BoardCopy loaded = copy_board();
   EXPECT_EQ(infer_record_flags(), 0);
-  EXPECT_EQ(corner_moves[0], 1);
-  corner_moves[0] = 0;
+  EXPECT_EQ(position.corner_moves[0], 1);
+  position.corner_moves[0] = 0;
   EXPECT_EQ(board_difference(copy_board(), loaded), "");
-  corner_moves[0] = 1;
-  for (int i = 0; i <= last_game_index; ++i) EXPECT_EQ(game_record[i].flags, RF_FLAGS_UNKNOWN) << i;
+  position.corner_moves[0] = 1;
+  for (int i = 0; i <= position.last_game_index; ++i) EXPECT_EQ(position.game_record[i].flags, RF_FLAGS_UNKNOWN) << i;
   undo_last_move();
   undo_last_move();
   undo_last_move();
-  EXPECT_EQ(corner_moves[0], 0);
-  EXPECT_EQ(piece_at[square_at("a1")], ROOK);
+  EXPECT_EQ(position.corner_moves[0], 0);
+  EXPECT_EQ(position.piece_at[square_at("a1")], ROOK);
 }

@@ -85,17 +85,17 @@ TEST(MoveEntry, NotationsAndRefusals) {
       fresh_engine();
       load_fen(c.fen);
       const BoardCopy before = copy_board();
-      const int16_t ep = ep_square;
+      const int16_t ep = position.ep_square;
       const TypedMove e = type_move(c.word, console);
       EXPECT_EQ(move_name(e.played), c.played);
       EXPECT_EQ(e.result, c.played[0] ? 1 : 0);
       EXPECT_EQ(e.out, console ? c.console : c.gui);
       if (!e.result) {
         EXPECT_EQ(board_difference(copy_board(), before), "");
-        EXPECT_EQ(ep_square, ep);
+        EXPECT_EQ(position.ep_square, ep);
       } else {
         EXPECT_EQ(std::string(move_text), c.played);
-        EXPECT_EQ(last_game_index, 0);
+        EXPECT_EQ(position.last_game_index, 0);
       }
     }
   }
@@ -143,7 +143,7 @@ TEST(MoveEntry, BookkeepingOfAPlayedMove) {
   time_control_mode = 1;
   clock_left[WHITE] = 100;
   moves_left[WHITE] = 40;
-  last_irreversible = 0;
+  position.last_irreversible = 0;
   const struct {
     const char* word;
     Side side;
@@ -154,19 +154,19 @@ TEST(MoveEntry, BookkeepingOfAPlayedMove) {
     SCOPED_TRACE(moves[i].word);
     player_side = moves[i].side;
     computer_side = opponent_of[player_side];
-    game_record[i].score = game_record[i].depth = 77;
-    game_record[i].nodes = 77;
-    const int16_t irreversible_before = last_irreversible;
+    position.game_record[i].score = position.game_record[i].depth = 77;
+    position.game_record[i].nodes = 77;
+    const int16_t irreversible_before = position.last_irreversible;
     const TypedMove e = type_move(moves[i].word, false);
     ASSERT_EQ(e.result, 1);
-    EXPECT_EQ(last_game_index, i);
-    EXPECT_EQ(last_irreversible, moves[i].irreversible ? i : irreversible_before);
-    EXPECT_EQ(game_record[i].score, 0);
-    EXPECT_EQ(game_record[i].depth, 0);
-    EXPECT_EQ(game_record[i].nodes, 0);
+    EXPECT_EQ(position.last_game_index, i);
+    EXPECT_EQ(position.last_irreversible, moves[i].irreversible ? i : irreversible_before);
+    EXPECT_EQ(position.game_record[i].score, 0);
+    EXPECT_EQ(position.game_record[i].depth, 0);
+    EXPECT_EQ(position.game_record[i].nodes, 0);
     if (i == 0) {
-      EXPECT_GE(game_record[0].time, 3);
-      EXPECT_EQ(clock_left[WHITE], 100 - game_record[0].time);
+      EXPECT_GE(position.game_record[0].time, 3);
+      EXPECT_EQ(clock_left[WHITE], 100 - position.game_record[0].time);
       EXPECT_EQ(moves_left[WHITE], 39);
     }
   }
@@ -174,12 +174,12 @@ TEST(MoveEntry, BookkeepingOfAPlayedMove) {
   // A promotion counts as a pawn move.
   fresh_engine();
   load_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
-  last_irreversible = 0;
+  position.last_irreversible = 0;
   ASSERT_EQ(type_move("e1d1", false).result, 1);
-  EXPECT_EQ(last_irreversible, 0);
+  EXPECT_EQ(position.last_irreversible, 0);
   player_side = WHITE;
   ASSERT_EQ(type_move("e7e8", false).result, 1);
-  EXPECT_EQ(last_irreversible, 1);
+  EXPECT_EQ(position.last_irreversible, 1);
 }
 
 TEST(MoveEntry, EnPassantRedrawsTheConsoleBoard) {
@@ -197,14 +197,14 @@ TEST(MoveEntry, EnPassantRedrawsTheConsoleBoard) {
 
 TEST(MoveEntry, RefusedWhenTheRecordIsFull) {
   fresh_engine();
-  last_game_index = GAME_MOVES_MAX - 1;
+  position.last_game_index = GAME_MOVES_MAX - 1;
   const BoardCopy before = copy_board();
   const TypedMove console = type_move("e2e4", true);
   EXPECT_EQ(console.result, 0);
   EXPECT_EQ(console.out, "Illegal Move!!\n");
   EXPECT_EQ(type_move("e2e4", false).out, "Illegal move: e2e4\n");
   EXPECT_EQ(board_difference(copy_board(), before), "");
-  last_game_index = GAME_MOVES_MAX - 2;
+  position.last_game_index = GAME_MOVES_MAX - 2;
   EXPECT_EQ(type_move("e2e4", false).result, 1);
 }
 
@@ -225,22 +225,22 @@ TEST(MoveEntry, RefusedMoveKeepsTheEnPassantChance) {
   fresh_engine();
   load_fen("4k1r1/8/8/3pP3/8/8/6N1/6K1 w - d6 0 1");
   EXPECT_EQ(type_move("g2e3", true).out, "Illegal Move!!\n");  // the knight is pinned
-  EXPECT_EQ(ep_square, square_at("d6"));
+  EXPECT_EQ(position.ep_square, square_at("d6"));
   EXPECT_EQ(type_move("e5d6", false).result, 1);
-  EXPECT_EQ(side_at[square_at("d5")], NEUTRAL);
+  EXPECT_EQ(position.side_at[square_at("d5")], NEUTRAL);
 }
 
 TEST(MoveEntry, QuietModePairLeavesThePosition) {
   fresh_engine();
   load_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
   const BoardCopy before = copy_board();
-  const int16_t ep = ep_square;
+  const int16_t ep = position.ep_square;
   ASSERT_EQ(parse_user_move("e5f6", EntryMode::PLAY_QUIETLY, nullptr), 1);
-  EXPECT_EQ(last_game_index, 0);
-  EXPECT_EQ(side_at[square_at("f5")], NEUTRAL);
+  EXPECT_EQ(position.last_game_index, 0);
+  EXPECT_EQ(position.side_at[square_at("f5")], NEUTRAL);
   EXPECT_EQ(parse_user_move("", EntryMode::TAKE_BACK_QUIET, nullptr), 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
-  EXPECT_EQ(ep_square, ep);
+  EXPECT_EQ(position.ep_square, ep);
   // A second take-back without a quiet move in between does nothing.
   EXPECT_EQ(parse_user_move("", EntryMode::TAKE_BACK_QUIET, nullptr), 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");

@@ -174,7 +174,7 @@ TEST(MoveGeneration, DoubleStepMakesEnPassantCaptureAvailable) {
   const MoveEntry e = *push;
   UndoInfo undo;
   play_move(WHITE, e, undo);
-  EXPECT_EQ(ep_square, square_at("e3"));
+  EXPECT_EQ(position.ep_square, square_at("e3"));
   const auto black = full_list(BLACK, 2);
   const MoveEntry* ep = find(black, "d4e3");
   ASSERT_NE(ep, nullptr);
@@ -190,7 +190,7 @@ TEST(MoveGeneration, OwnDoubleStepTargetIsNoCapture) {
   // A target left by the mover's own double step (the side to move did not
   // change in between) gives its pawns no en-passant capture.
   setup("4k3/8/8/8/4P3/8/3P1P2/4K3 w - - 0 1");
-  ep_square = square_at("e3");
+  position.ep_square = square_at("e3");
   const auto list = full_list(WHITE);
   EXPECT_EQ(find(list, "d2e3"), nullptr);
   EXPECT_EQ(find(list, "f2e3"), nullptr);
@@ -208,7 +208,7 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   ordering.history[square_at("d1") * 64 + square_at("d2")] = 7;
   // Black's table: not read for White.
   ordering.history[4096 + square_at("d1") * 64 + square_at("d3")] = 9;
-  last_to = square_at("d5");
+  position.last_to = square_at("d5");
   generate_moves(ply, WHITE);
   const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
   EXPECT_EQ(find(list, "c3a4")->score, -20000 + 2000);
@@ -234,7 +234,7 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
 
 TEST(MoveGeneration, CapturesOnlyList) {
   setup("1n2k3/2P5/3p4/1q5b/8/2N5/3n2p1/4K2R w - - 0 1");
-  square_score[square_at("b5")] = 12;
+  position.square_score[square_at("b5")] = 12;
   const auto list = capture_list(WHITE);
   // Captures and the push to the last rank only, king first, then the list
   // in square order; no bonuses.
@@ -323,9 +323,9 @@ TEST(MoveGeneration, KingOrRookThatMovedAwayAndBackNoLongerCastles) {
   play(BLACK, "h8h7");
   play(WHITE, "f1e1");
   play(BLACK, "h7h8");
-  EXPECT_EQ(king_moves[WHITE], 2);
+  EXPECT_EQ(position.king_moves[WHITE], 2);
   EXPECT_EQ(castlings(WHITE), 0);
-  EXPECT_EQ(corner_moves[3], 2);
+  EXPECT_EQ(position.corner_moves[3], 2);
   ASSERT_EQ(castlings(BLACK), 1);  // only o-o-o: the h8 rook has moved
   EXPECT_EQ(full_list(BLACK).back().to, square_at("c8"));
 }
@@ -336,30 +336,30 @@ TEST(MoveGeneration, CaptureOnACornerCountsForThatCorner) {
   const MoveEntry rxh1 = *find(list, "h8h1");
   UndoInfo u;
   play_move(BLACK, rxh1, u);
-  EXPECT_EQ(corner_moves[1], 1);
-  EXPECT_EQ(corner_moves[3], 1);
-  EXPECT_EQ(corner_moves[0], 0);
+  EXPECT_EQ(position.corner_moves[1], 1);
+  EXPECT_EQ(position.corner_moves[3], 1);
+  EXPECT_EQ(position.corner_moves[0], 0);
   take_back_move(BLACK, rxh1, u);
-  for (int c = 0; c < 4; ++c) EXPECT_EQ(corner_moves[c], 0) << c;
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(position.corner_moves[c], 0) << c;
 }
 
 TEST(MoveGeneration, PawnOnItsLastRankStaysOnTheBoard) {
   fresh_engine();
   clear_ordering_tables();
   for (int s = 0; s < 64; ++s) {
-    piece_at[s] = NO_PIECE;
-    side_at[s] = NEUTRAL;
+    position.piece_at[s] = NO_PIECE;
+    position.side_at[s] = NEUTRAL;
   }
   auto put = [](const char* at, int kind, int side) {
-    piece_at[square_at(at)] = static_cast<int16_t>(kind);
-    side_at[square_at(at)] = static_cast<int16_t>(side);
+    position.piece_at[square_at(at)] = static_cast<int16_t>(kind);
+    position.side_at[square_at(at)] = static_cast<int16_t>(side);
   };
   put("e1", KING, WHITE);
   put("h8", PAWN, WHITE);
   put("a8", KING, BLACK);
   put("h1", PAWN, BLACK);
   rebuild_board_state();
-  king_moves[WHITE] = king_moves[BLACK] = 10;
+  position.king_moves[WHITE] = position.king_moves[BLACK] = 10;
   for (const MoveEntry& e : full_list(WHITE)) EXPECT_NE(e.from, square_at("h8")) << text(e);
   for (const MoveEntry& e : full_list(BLACK)) EXPECT_NE(e.from, square_at("h1")) << text(e);
   for (const MoveEntry& e : capture_list(WHITE)) EXPECT_NE(e.from, square_at("h8")) << text(e);

@@ -59,11 +59,11 @@ TEST(Perft, MatchesEveryReferenceRow) {
     fresh_engine();
     load_fen(row.fen.c_str());
     const BoardCopy before = copy_board();
-    const int16_t ep = ep_square;
+    const int16_t ep = position.ep_square;
     ply_start[1] = 0;
     EXPECT_EQ(perft_count(player_side, row.depth, 1), row.nodes);
     EXPECT_EQ(board_difference(copy_board(), before), "");
-    ep_square = ep;
+    position.ep_square = ep;
   }
 }
 
@@ -94,11 +94,11 @@ TEST(Perft, CommandOutput) {
     fresh_engine();
     load_fen(c.fen);
     const BoardCopy before = copy_board();
-    const int16_t ep = ep_square;
+    const int16_t ep = position.ep_square;
     testing::internal::CaptureStdout();
     perft_command(c.depth);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
     EXPECT_EQ(board_difference(copy_board(), before), "");
-    EXPECT_EQ(ep_square, ep);
+    EXPECT_EQ(position.ep_square, ep);
   }
 }

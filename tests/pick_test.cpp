@@ -85,7 +85,7 @@ void check_walk(Side side, int ply, int plies, int& lists) {
   lists += 2;
   if (plies == 0) return;
   for (const MoveEntry& e : moves) {
-    if (piece_at[e.to] == KING) continue;
+    if (position.piece_at[e.to] == KING) continue;
     UndoInfo undo;
     play_move(side, e, undo);
     check_walk(opponent_of[side], ply + 1, plies - 1, lists);

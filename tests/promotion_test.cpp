@@ -136,16 +136,16 @@ TEST(Promotion, TypedWordsPlayTheKindTheyName) {
       }
       ASSERT_EQ(e.result, 1);
       const Square to = move_to(e.played);
-      EXPECT_EQ(piece_at[to], c.kind);
-      EXPECT_EQ(side_at[to], side);
-      EXPECT_EQ(material[side], before.material[side] + piece_value[c.kind] - piece_value[PAWN]);
-      EXPECT_EQ(game_record[0].move, e.played);
+      EXPECT_EQ(position.piece_at[to], c.kind);
+      EXPECT_EQ(position.side_at[to], side);
+      EXPECT_EQ(position.material[side], before.material[side] + piece_value[c.kind] - piece_value[PAWN]);
+      EXPECT_EQ(position.game_record[0].move, e.played);
       EXPECT_EQ(broken_invariant(), "");
       // The move as the program writes it: the queen's letter in xboard mode only.
       EXPECT_EQ(std::string(move_text), std::string(c.played) + (c.kind == QUEEN && !console ? "q" : ""));
       undo_last_move();
       EXPECT_EQ(board_difference(copy_board(), before), "");
-      EXPECT_EQ(piece_at[move_from(e.played)], PAWN);
+      EXPECT_EQ(position.piece_at[move_from(e.played)], PAWN);
     }
   }
 }
@@ -170,19 +170,19 @@ TEST(Promotion, MakeAndTakeBackKeepTheHashWords) {
       ++promotions[kind];
       UndoInfo undo;
       play_move(side, e, undo);
-      EXPECT_EQ(piece_at[e.to], kind);
-      EXPECT_EQ(material[side], before.material[side] + piece_value[kind] - piece_value[PAWN]);
-      EXPECT_EQ(pawn_material[side], before.pawn_material[side] - 100);
-      const uint32_t key = position_key, lock = position_lock;
+      EXPECT_EQ(position.piece_at[e.to], kind);
+      EXPECT_EQ(position.material[side], before.material[side] + piece_value[kind] - piece_value[PAWN]);
+      EXPECT_EQ(position.pawn_material[side], before.pawn_material[side] - 100);
+      const uint32_t key = position.position_key, lock = position.position_lock;
       recompute_hash_words();
-      EXPECT_EQ(position_key, key);
-      EXPECT_EQ(position_lock, lock);
+      EXPECT_EQ(position.position_key, key);
+      EXPECT_EQ(position.position_lock, lock);
       EXPECT_EQ(broken_invariant(), "");
       take_back_move(side, e, undo);
       EXPECT_EQ(board_difference(copy_board(), before), "");
       recompute_hash_words();
-      EXPECT_EQ(position_key, before.key);
-      EXPECT_EQ(position_lock, before.lock);
+      EXPECT_EQ(position.position_key, before.key);
+      EXPECT_EQ(position.position_lock, before.lock);
     }
     for (const PieceKind k : {KNIGHT, BISHOP, ROOK, QUEEN}) EXPECT_EQ(promotions[k], 2) << k;
   }
@@ -217,8 +217,8 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
     choose_move(WHITE, MoveMode::PLAY);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.announced);
     end_search_settings();
-    ASSERT_EQ(last_game_index, 0);
-    const PackedMove played = game_record[0].move;
+    ASSERT_EQ(position.last_game_index, 0);
+    const PackedMove played = position.game_record[0].move;
     EXPECT_EQ(move_name(played), c.move);
     const BoardCopy after = copy_board();
 
@@ -231,7 +231,7 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
 
     fresh_engine();
     ASSERT_EQ(load_game_from(file.c_str()), 1);
-    EXPECT_EQ(game_record[0].move, played);
+    EXPECT_EQ(position.game_record[0].move, played);
     const BoardCopy loaded = copy_board();
     EXPECT_EQ(loaded.piece, after.piece);
     EXPECT_EQ(loaded.side, after.side);
@@ -272,9 +272,9 @@ TEST(Promotion, SaveFileHoldsTheKind) {
       boards.push_back(copy_board().piece);
     }
     ASSERT_EQ(parse_user_move(c.last, EntryMode::PLAY, nullptr), 1);
-    ASSERT_EQ(piece_at[63], c.kind);
+    ASSERT_EQ(position.piece_at[63], c.kind);
     // Nothing of the wall clock goes into the files compared.
-    for (int i = 0; i <= last_game_index; ++i) game_record[i].time = 0;
+    for (int i = 0; i <= position.last_game_index; ++i) position.game_record[i].time = 0;
     clock_left[WHITE] = clock_left[BLACK] = 0;
     moves_left[WHITE] = moves_left[BLACK] = 0;
     const std::string file = dir.path("game.sav");
@@ -301,8 +301,8 @@ TEST(Promotion, SaveFileHoldsTheKind) {
     ASSERT_EQ(load_game_from(file.c_str()), 1);
     EXPECT_EQ(copy_board().piece, saved.piece);
     EXPECT_EQ(copy_board().side, saved.side);
-    ASSERT_EQ(last_game_index, 14);
-    EXPECT_EQ(game_record[14].move, move);
+    ASSERT_EQ(position.last_game_index, 14);
+    EXPECT_EQ(position.game_record[14].move, move);
     for (int i = 14; i >= 0; --i) {
       undo_last_move();
       EXPECT_EQ(copy_board().piece, boards[i]) << "undo to " << i;

@@ -79,11 +79,11 @@ class SaveFile : public ::testing::Test {
     load_fen("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
     player_side = BLACK;
     computer_side = WHITE;
-    last_irreversible = 1;
-    castled[WHITE] = 0;
-    castled[BLACK] = 1;
-    king_moves[WHITE] = 2;
-    king_moves[BLACK] = 0;
+    position.last_irreversible = 1;
+    position.castled[WHITE] = 0;
+    position.castled[BLACK] = 1;
+    position.king_moves[WHITE] = 2;
+    position.king_moves[BLACK] = 0;
     time_control_mode = 2;
     move_overhead = 1;
     clock_left[WHITE] = 281;
@@ -95,8 +95,8 @@ class SaveFile : public ::testing::Test {
         {pack_move(52, 36), 0, 0, 2, NO_PIECE, NEUTRAL, 0, 0},
         {pack_move(6, 21), -15, 7, 5, NO_PIECE, NEUTRAL, 98765, 0},
     };
-    for (int i = 0; i < 3; ++i) game_record[i] = record[i];
-    last_game_index = 2;
+    for (int i = 0; i < 3; ++i) position.game_record[i] = record[i];
+    position.last_game_index = 2;
   }
 
   std::string dir_;
@@ -116,8 +116,8 @@ TEST_F(SaveFile, NewGameIsWrittenLineByLine) {
 
 TEST_F(SaveFile, RecordLinesPutNodesBeforeTime) {
   set_up_game();
-  game_record[1].captured_kind = KNIGHT;
-  game_record[1].captured_side = WHITE;
+  position.game_record[1].captured_kind = KNIGHT;
+  position.game_record[1].captured_side = WHITE;
   ASSERT_TRUE(save_game_to(path("g.000").c_str()));
   const auto lines = split_lines(read_text(path("g.000")));
   ASSERT_EQ(lines.size(), 4u + 64u + 3u);
@@ -136,26 +136,26 @@ TEST_F(SaveFile, RoundTripRestoresTheWholeGame) {
   ASSERT_TRUE(save_game_to(path("g.000").c_str()));
   const auto saved = snapshot();
   fresh_engine();
-  ep_square = 44;
-  corner_moves[2] = 5;
+  position.ep_square = 44;
+  position.corner_moves[2] = 5;
   iteration_depth = 3;
   ASSERT_EQ(load_game_from(path("g.000").c_str()), 1);
-  EXPECT_EQ(std::memcmp(piece_at, saved->piece_at, sizeof piece_at), 0);
-  EXPECT_EQ(std::memcmp(side_at, saved->side_at, sizeof side_at), 0);
+  EXPECT_EQ(std::memcmp(position.piece_at, saved->position.piece_at, sizeof position.piece_at), 0);
+  EXPECT_EQ(std::memcmp(position.side_at, saved->position.side_at, sizeof position.side_at), 0);
   EXPECT_EQ(player_side, BLACK);
   EXPECT_EQ(computer_side, WHITE);
-  EXPECT_EQ(last_irreversible, 1);
-  EXPECT_EQ(castled[BLACK], 1);
-  EXPECT_EQ(king_moves[WHITE], 2);
+  EXPECT_EQ(position.last_irreversible, 1);
+  EXPECT_EQ(position.castled[BLACK], 1);
+  EXPECT_EQ(position.king_moves[WHITE], 2);
   EXPECT_EQ(move_overhead, 1);
   EXPECT_EQ(clock_left[WHITE], 281);
   EXPECT_EQ(clock_left[BLACK], -3);
   EXPECT_EQ(moves_left[WHITE], 38);
   EXPECT_EQ(moves_left[BLACK], -1);
   EXPECT_EQ(time_control_mode, 1);
-  ASSERT_EQ(last_game_index, 2);
+  ASSERT_EQ(position.last_game_index, 2);
   for (int i = 0; i <= 2; ++i) {
-    const GameRecordEntry &a = game_record[i], &b = saved->game_record[i];
+    const GameRecordEntry &a = position.game_record[i], &b = saved->position.game_record[i];
     EXPECT_EQ(a.move, b.move) << i;
     EXPECT_EQ(a.score, b.score) << i;
     EXPECT_EQ(a.depth, b.depth) << i;
@@ -165,12 +165,12 @@ TEST_F(SaveFile, RoundTripRestoresTheWholeGame) {
     EXPECT_EQ(a.captured_side, b.captured_side) << i;
   }
   // Derived state is recomputed from the board.
-  EXPECT_EQ(position_key, saved->position_key);
-  EXPECT_EQ(position_lock, saved->position_lock);
-  EXPECT_EQ(material[WHITE], saved->material[WHITE]);
-  EXPECT_EQ(ep_square, -1);
+  EXPECT_EQ(position.position_key, saved->position.position_key);
+  EXPECT_EQ(position.position_lock, saved->position.position_lock);
+  EXPECT_EQ(position.material[WHITE], saved->position.material[WHITE]);
+  EXPECT_EQ(position.ep_square, -1);
   EXPECT_EQ(iteration_depth, 0);
-  for (int n : corner_moves) EXPECT_EQ(n, 0);
+  for (int n : position.corner_moves) EXPECT_EQ(n, 0);
   // Saving again gives the same file.
   ASSERT_TRUE(save_game_to(path("again.000").c_str()));
   EXPECT_EQ(read_text(path("again.000")), read_text(path("g.000")));
@@ -197,12 +197,12 @@ TEST_F(SaveFile, BlankLinesAfterTheRecordAreAccepted) {
   write_text(path("g.000"), read_text(path("g.000")) + "\n  \n");
   fresh_engine();
   ASSERT_EQ(load_game_from(path("g.000").c_str()), 1);
-  EXPECT_EQ(last_game_index, 2);
+  EXPECT_EQ(position.last_game_index, 2);
 }
 
 TEST_F(SaveFile, MissingFileChangesNothing) {
   set_up_game();
-  ep_square = 20;
+  position.ep_square = 20;
   const auto before = snapshot();
   EXPECT_EQ(load_game_from(path("none.000").c_str()), 0);
   EXPECT_EQ(std::memcmp(before.get(), snapshot().get(), sizeof(PositionSnapshot)), 0);
@@ -219,8 +219,8 @@ TEST_F(SaveFile, LoadedGameUndoesPromotionAndEnPassant) {
   std::vector<Board> boards;
   auto keep_board = [&boards] {
     Board b;
-    std::memcpy(b.piece, piece_at, sizeof b.piece);
-    std::memcpy(b.side, side_at, sizeof b.side);
+    std::memcpy(b.piece, position.piece_at, sizeof b.piece);
+    std::memcpy(b.side, position.side_at, sizeof b.side);
     boards.push_back(b);
   };
   keep_board();
@@ -230,15 +230,15 @@ TEST_F(SaveFile, LoadedGameUndoesPromotionAndEnPassant) {
     std::swap(player_side, computer_side);
     keep_board();
   }
-  ASSERT_EQ(piece_at[63], QUEEN);
+  ASSERT_EQ(position.piece_at[63], QUEEN);
   ASSERT_TRUE(save_game_to(path("promo.000").c_str()));
   fresh_engine();
   ASSERT_EQ(load_game_from(path("promo.000").c_str()), 1);
-  ASSERT_EQ(last_game_index, 14);
+  ASSERT_EQ(position.last_game_index, 14);
   for (int i = 14; i >= 0; --i) {
     undo_last_move();
-    EXPECT_EQ(std::memcmp(piece_at, boards[i].piece, sizeof piece_at), 0) << "undo to " << i;
-    EXPECT_EQ(std::memcmp(side_at, boards[i].side, sizeof side_at), 0) << "undo to " << i;
+    EXPECT_EQ(std::memcmp(position.piece_at, boards[i].piece, sizeof position.piece_at), 0) << "undo to " << i;
+    EXPECT_EQ(std::memcmp(position.side_at, boards[i].side, sizeof position.side_at), 0) << "undo to " << i;
   }
 }
 
@@ -309,10 +309,10 @@ TEST_F(SaveFile, MalformedFilesAreRefusedWithTheGameUnchanged) {
     fresh_engine();
     // A game in progress, with state a load would otherwise reset.
     load_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-    last_game_index = 0;
-    game_record[0] = {pack_move(51, 35), 0, 0, 0, NO_PIECE, NEUTRAL, 0, 0};
+    position.last_game_index = 0;
+    position.game_record[0] = {pack_move(51, 35), 0, 0, 0, NO_PIECE, NEUTRAL, 0, 0};
     iteration_depth = 5;
-    corner_moves[1] = 2;
+    position.corner_moves[1] = 2;
     const auto before = snapshot();
     EXPECT_EQ(load_game_from(path("bad.000").c_str()), -1) << m.what;
     EXPECT_EQ(std::memcmp(before.get(), snapshot().get(), sizeof(PositionSnapshot)), 0) << m.what;
@@ -327,11 +327,11 @@ TEST_F(SaveFile, RecordLongerThanAGameIsRefused) {
   for (int i = 0; i < GAME_MOVES_MAX; ++i) record += i % 2 ? "15422 0 0 0 0 0 0\n" : "1541 0 0 0 0 0 0\n";
   write_text(path("full.000"), base + record);
   ASSERT_EQ(load_game_from(path("full.000").c_str()), 1);
-  EXPECT_EQ(last_game_index, GAME_MOVES_MAX - 1);
+  EXPECT_EQ(position.last_game_index, GAME_MOVES_MAX - 1);
   fresh_engine();
   write_text(path("over.000"), base + record + "1541 0 0 0 0 0 0\n");
   EXPECT_EQ(load_game_from(path("over.000").c_str()), -1);
-  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(position.last_game_index, -1);
 }
 
 // The prompts take the first word of the answer line: an empty answer is

@@ -61,7 +61,7 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     fresh_engine();
     clear_tt();
     TTEntry& e = slot_for(WHITE);
-    e = entry(position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth);
+    e = entry(position.position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth);
     int16_t alpha = c.alpha, beta = c.beta, s = 7;
     PackedMove pv[MAX_PLY] = {};
     ordering.hash_move = 0;
@@ -85,7 +85,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   fresh_engine();
   clear_tt();
   // A different lock is no hit at all.
-  slot_for(WHITE) = entry(position_lock ^ 1u, kE2E4, TT_EXACT, 500, 9);
+  slot_for(WHITE) = entry(position.position_lock ^ 1u, kE2E4, TT_EXACT, 500, 9);
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
   pv[3] = 99;
@@ -100,14 +100,14 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   // The matching lock with a move whose origin holds no piece of the side
   // to move narrows the window but never ends the node.
   const PackedMove e7e5 = pack_move(52, 36);
-  slot_for(WHITE) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
+  slot_for(WHITE) = entry(position.position_lock, e7e5, TT_EXACT, 500, 9);
   EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, 40);
   EXPECT_EQ(beta, 40);
 
   // Each side has its own half of the table.
   clear_tt();
-  slot_for(BLACK) = entry(position_lock, e7e5, TT_EXACT, 500, 9);
+  slot_for(BLACK) = entry(position.position_lock, e7e5, TT_EXACT, 500, 9);
   alpha = -10;
   beta = 40;
   EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
@@ -128,7 +128,7 @@ TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
   for (const auto& c : cases) {
     store_tt(WHITE, depth, c.best, kE2E4, c.orig_alpha, c.beta);
     const TTEntry& e = slot_for(WHITE);
-    EXPECT_EQ(e.lock, position_lock);
+    EXPECT_EQ(e.lock, position.position_lock);
     EXPECT_EQ(e.flags, c.flags) << c.best;
     EXPECT_EQ(e.score, c.best);
     // The newest result wins even over a deeper one.
@@ -142,7 +142,7 @@ TEST(TranspositionTable, ClearingIsSkippedWhileHashingIsOff) {
   fresh_engine();
   clear_tt();
   // A score above the window: a hit ends the node.
-  slot_for(WHITE) = entry(position_lock, kE2E4, TT_EXACT, 50, 3);
+  slot_for(WHITE) = entry(position.position_lock, kE2E4, TT_EXACT, 50, 3);
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
   hash_enabled = 0;
@@ -196,8 +196,8 @@ TEST(HistoryAndKillers, KillerSlotsAndTheRecaptureRule) {
   fresh_engine();
   for (int i = 0; i < MAX_PLY; ++i)
     ordering.killer1[i] = ordering.killer2[i] = ordering.killer3[i] = ordering.pv_hint[i] = 0;
-  last_game_index = 0;
-  game_record[0].move = pack_move(12, 28);  // the move that led here went to e4
+  position.last_game_index = 0;
+  position.game_record[0].move = pack_move(12, 28);  // the move that led here went to e4
   const PackedMove a = pack_move(6, 21), b = pack_move(1, 18), c = pack_move(3, 39);
 
   update_history_and_killers(WHITE, 4, 2, 120, 100, a);  // above beta
@@ -234,7 +234,7 @@ TEST(HistoryAndKillers, UnderPromotionKeepsItsCodeAndLeavesTheHistory) {
   std::fill(std::begin(ordering.history), std::end(ordering.history), 0);
   for (int i = 0; i < MAX_PLY; ++i)
     ordering.killer1[i] = ordering.killer2[i] = ordering.killer3[i] = ordering.pv_hint[i] = 0;
-  last_game_index = -1;
+  position.last_game_index = -1;
   const PackedMove queen = pack_move(53, 61), knight = pack_move(53, 61, promotion_code(KNIGHT));
   update_history_and_killers(WHITE, 3, 4, 9996, 100, knight);
   EXPECT_EQ(ordering.history[53 * 64 + 61], 0);
@@ -304,7 +304,7 @@ TEST(Repetition, ThePositionsPassedSurviveATakeBackAndHashingSwitchedOn) {
   undo_last_move();
   undo_last_move();
   EXPECT_EQ(repetition_count(), 1);  // knights on f3 and f6 once before
-  EXPECT_EQ(last_irreversible, -1);
+  EXPECT_EQ(position.last_irreversible, -1);
   play_line(WHITE, "f3h4 f6g8 h4f3");
   EXPECT_EQ(repetition_count(), 2);  // knight on f3, Black to move
 }

@@ -58,12 +58,12 @@ void knight_shuffle(int count) {
 // A record of `count` half-moves since the last capture or pawn move, none
 // of whose positions is known, so that none repeats.
 void quiet_history(int count) {
-  last_irreversible = 10;
-  last_game_index = static_cast<int16_t>(last_irreversible + count);
-  for (int i = 0; i <= last_game_index; ++i) {
-    game_record[i].move = pack_move(0, 63);
-    position_history[i + 1].chances = UNKNOWN_CHANCES;
-    position_history[i + 1].irreversible_before = last_irreversible;
+  position.last_irreversible = 10;
+  position.last_game_index = static_cast<int16_t>(position.last_irreversible + count);
+  for (int i = 0; i <= position.last_game_index; ++i) {
+    position.game_record[i].move = pack_move(0, 63);
+    position.position_history[i + 1].chances = UNKNOWN_CHANCES;
+    position.position_history[i + 1].irreversible_before = position.last_irreversible;
   }
 }
 
@@ -84,7 +84,7 @@ void prepare_root(Side side, int16_t depth) {
   static_score(eval_context, phase_weights, eval_work, side, v);
   search_thread.ply_positional[0] = static_cast<int16_t>(-v);
   search_thread.saved_score[0] = 12000;
-  last_to = -1;
+  position.last_to = -1;
   ordering.hash_move = 0;
   clear_tt();
   ply_start[1] = 0;
@@ -112,9 +112,9 @@ TEST(Search, FindsAndPlaysMates) {
     choose_move(WHITE, MoveMode::PLAY);
     SCOPED_TRACE(c.fen);
     EXPECT_EQ(root_score, c.score);
-    ASSERT_EQ(last_game_index, 0);
-    EXPECT_EQ(game_record[0].move, mv(c.move));
-    EXPECT_EQ(game_record[0].score, c.score);
+    ASSERT_EQ(position.last_game_index, 0);
+    EXPECT_EQ(position.game_record[0].move, mv(c.move));
+    EXPECT_EQ(position.game_record[0].score, c.score);
     EXPECT_EQ(game_over, c.score == 9998 ? 1 : 0);
   }
   end_search_settings();
@@ -132,12 +132,12 @@ TEST(Search, MateInTwoIsCarriedThrough) {
   choose_move(BLACK, MoveMode::PLAY);
   EXPECT_EQ(root_score, -9997);  // mated by White's move at ply 2
   EXPECT_EQ(engine_resigned, 1);
-  EXPECT_EQ(last_game_index, 0);
+  EXPECT_EQ(position.last_game_index, 0);
   EXPECT_EQ(game_over, 0);
   play_game_move(BLACK, "e7d8");
   deterministic_search(5);
   choose_move(WHITE, MoveMode::PLAY);
-  EXPECT_EQ(game_record[2].move, mv("e1e8"));
+  EXPECT_EQ(position.game_record[2].move, mv("e1e8"));
   EXPECT_EQ(root_score, 9998);
   EXPECT_EQ(game_over, 1);
   EXPECT_EQ(force_mode, 1);
@@ -155,7 +155,7 @@ TEST(Search, StalematingMoveIsADrawAndAvoided) {
   EXPECT_TRUE(stalemate->flags & MF_DRAW);
   EXPECT_TRUE(stalemate->flags & MF_FINAL);
   EXPECT_EQ(stalemate->score, 0);
-  EXPECT_NE(game_record[0].move, mv("c1c2"));
+  EXPECT_NE(position.game_record[0].move, mv("c1c2"));
   EXPECT_GT(root_score, 0);
   end_search_settings();
 }
@@ -182,7 +182,7 @@ TEST(Search, StalemateIsNotStoredButMateIs) {
               1 - 10000)
         << c.fen;
     const TTEntry& e = tt_slot(BLACK);
-    EXPECT_EQ(e.lock == position_lock && e.generation == tt_generation, c.stored) << c.fen;
+    EXPECT_EQ(e.lock == position.position_lock && e.generation == tt_generation, c.stored) << c.fen;
   }
   end_search_settings();
 }
@@ -228,7 +228,7 @@ TEST(Search, ADrawInFrontDoesNotEndTheDeepening) {
   load_fen("5k2/5P2/5K2/7P/8/2p5/PP3P2/8 w - - 0 1");
   deterministic_search(5);
   choose_move(WHITE, MoveMode::PLAY);
-  EXPECT_EQ(game_record[0].move, mv("h5h6"));
+  EXPECT_EQ(position.game_record[0].move, mv("h5h6"));
   EXPECT_GT(root_score, 9000);
   end_search_settings();
 }
@@ -240,7 +240,7 @@ TEST(Search, NoLegalMoveIsNoMove) {
   deterministic_search(3);
   choose_move(BLACK, MoveMode::PLAY);
   EXPECT_EQ(root_score, -9999);
-  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(position.last_game_index, -1);
   EXPECT_EQ(game_over, 1);
   EXPECT_EQ(force_mode, 1);  // announced as a resignation
   end_search_settings();
@@ -289,8 +289,8 @@ TEST(Search, ThirdOccurrenceAtTheRootIsSearched) {
   deterministic_search(3);
   choose_move(WHITE, MoveMode::PLAY);
   EXPECT_EQ(root_repetitions, 2);
-  ASSERT_EQ(last_game_index, 8);
-  EXPECT_NE(game_record[8].move, mv("d1d2"));  // that would repeat again
+  ASSERT_EQ(position.last_game_index, 8);
+  EXPECT_NE(position.game_record[8].move, mv("d1d2"));  // that would repeat again
   EXPECT_GT(root_score, 500);
   EXPECT_EQ(move_verdict, PLAY_ON);
   EXPECT_EQ(force_mode, 0);
@@ -320,7 +320,7 @@ TEST(Search, TheRootAlwaysGetsAScoredLegalMove) {
     SCOPED_TRACE(testing::Message() << c.fen << " depth " << c.depth);
     // Far behind, the engine resigns: the move it chose is not played.
     EXPECT_EQ(pack_entry(move_list[0]), mv("e1f1"));
-    EXPECT_EQ(last_game_index, engine_resigned ? -1 : 0);
+    EXPECT_EQ(position.last_game_index, engine_resigned ? -1 : 0);
     if (c.lost) {
       EXPECT_EQ(root_score, -9997);
     } else {
@@ -338,7 +338,7 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
     fresh_engine();
     knight_shuffle(7);
     // Counting from the first move, the start position was seen once.
-    last_irreversible = static_cast<int16_t>(with_history ? 0 : last_game_index);
+    position.last_irreversible = static_cast<int16_t>(with_history ? 0 : position.last_game_index);
     deterministic_search(1);
     prepare_root(BLACK, 1);
     const MoveEntry* back = root_entry("f6g8");
@@ -373,7 +373,7 @@ TEST(Search, HalfMoveRuleScoresEveryQuietMoveAsADraw) {
     for (int i = ply_start[1]; i < ply_start[2]; ++i) {
       const MoveEntry& e = move_list[i];
       // A pawn move starts the count again.
-      const bool quiet = piece_at[e.from] != PAWN;
+      const bool quiet = position.piece_at[e.from] != PAWN;
       const bool draw = (e.flags & MF_DRAW) != 0;
       EXPECT_EQ(draw, quiet && c.quiet_moves_draw) << square_name(e.from) << square_name(e.to);
       draws += draw;
@@ -411,15 +411,15 @@ TEST(Search, EngineMoveOnTheHundredthHalfMove) {
     deterministic_search(4);
     choose_move(c.side, MoveMode::PLAY);
     SCOPED_TRACE(c.fen);
-    ASSERT_EQ(last_game_index, 10 + 100);
+    ASSERT_EQ(position.last_game_index, 10 + 100);
     if (c.move) {
-      EXPECT_EQ(game_record[last_game_index].move, mv(c.move));
+      EXPECT_EQ(position.game_record[position.last_game_index].move, mv(c.move));
     }
     if (c.score) {
       EXPECT_EQ(root_score, c.score);
     }
     EXPECT_EQ(move_verdict, c.verdict);
-    EXPECT_EQ(last_irreversible, c.resets ? last_game_index : 10);
+    EXPECT_EQ(position.last_irreversible, c.resets ? position.last_game_index : 10);
   }
   end_search_settings();
 }
@@ -436,7 +436,7 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
     const MoveEntry& e = move_list[i];
     UndoInfo undo;
     play_move(BLACK, e, undo);
-    const bool legal = !is_attacked(piece_squares[BLACK][0], WHITE);
+    const bool legal = !is_attacked(position.piece_squares[BLACK][0], WHITE);
     take_back_move(BLACK, e, undo);
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     EXPECT_EQ((e.flags & MF_DRAW) != 0, legal);
@@ -462,16 +462,16 @@ TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
   const MoveEntry step_move = *step_entry;
   UndoInfo undo;
   play_move(WHITE, step_move, undo);
-  const PositionStamp king_on_d1 = position_history[1];
+  const PositionStamp king_on_d1 = position.position_history[1];
   take_back_move(WHITE, step_move, undo);
   const char* history[] = {"a2a3", "c1d1", "d1c1", "c1d1", "d1e1"};
   for (int i = 0; i < 5; ++i) {
-    game_record[i].move = mv(history[i]);
-    position_history[i + 1] = king_on_d1;
-    if (i != 1 && i != 3) position_history[i + 1].chances = UNKNOWN_CHANCES;
+    position.game_record[i].move = mv(history[i]);
+    position.position_history[i + 1] = king_on_d1;
+    if (i != 1 && i != 3) position.position_history[i + 1].chances = UNKNOWN_CHANCES;
   }
-  last_irreversible = 0;
-  last_game_index = 4;
+  position.last_irreversible = 0;
+  position.last_game_index = 4;
   deterministic_search(2);
   search_fixed_depth(WHITE, 2);
   const MoveEntry* step = root_entry("e1d1");
@@ -486,14 +486,14 @@ TEST(Search, RepeatedNodeIsNotStored) {
   for (int repeated = 0; repeated < 2; ++repeated) {
     fresh_engine();
     knight_shuffle(4);  // White to move in the start position, seen once before
-    if (!repeated) last_irreversible = last_game_index;
+    if (!repeated) position.last_irreversible = position.last_game_index;
     deterministic_search(1);
     prepare_root(WHITE, 1);
     int16_t rep = 0;
     alpha_beta(search_thread, WHITE, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
     EXPECT_EQ(rep, repeated);
     const TTEntry& e = tt_slot(WHITE);
-    const bool stored = e.lock == position_lock && e.generation == tt_generation;
+    const bool stored = e.lock == position.position_lock && e.generation == tt_generation;
     EXPECT_EQ(stored, !repeated);
   }
   end_search_settings();
@@ -503,11 +503,11 @@ TEST(Search, PonderSearchLeavesTheGameAlone) {
   fresh_engine();
   deterministic_search(3);
   hint_move = mv("e2e4");
-  side_to_move = BLACK;
+  position.side_to_move = BLACK;
   choose_move(WHITE, MoveMode::SEARCH_ONLY);
-  EXPECT_EQ(last_game_index, -1);
+  EXPECT_EQ(position.last_game_index, -1);
   EXPECT_EQ(hint_move, mv("e2e4"));
-  EXPECT_EQ(side_to_move, BLACK);
+  EXPECT_EQ(position.side_to_move, BLACK);
   EXPECT_EQ(iteration_depth, 3);
   EXPECT_EQ(time_target, 999);
   // The window of the next iteration follows the last score.
@@ -588,9 +588,9 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   load_fen("k6R/8/2K5/8/8/8/8/8 b - - 0 1");
   deterministic_search(6);
   choose_move(BLACK, MoveMode::PLAY);
-  ASSERT_EQ(last_game_index, 0);
-  EXPECT_EQ(game_record[0].move, mv("a8a7"));
-  EXPECT_EQ(game_record[0].depth, 1);
+  ASSERT_EQ(position.last_game_index, 0);
+  EXPECT_EQ(position.game_record[0].move, mv("a8a7"));
+  EXPECT_EQ(position.game_record[0].depth, 1);
   end_search_settings();
 }
 
@@ -602,12 +602,12 @@ TEST(SearchLimits, TheDepthPassedInHoldsForThatSearchAlone) {
   SearchLimits limits = settings_limits();
   limits.depth = 2;
   choose_move(WHITE, MoveMode::PLAY, limits);
-  ASSERT_EQ(last_game_index, 0);
-  EXPECT_EQ(game_record[0].depth, 2);
+  ASSERT_EQ(position.last_game_index, 0);
+  EXPECT_EQ(position.game_record[0].depth, 2);
   EXPECT_EQ(max_depth, 5);
   choose_move(BLACK, MoveMode::PLAY);
-  ASSERT_EQ(last_game_index, 1);
-  EXPECT_EQ(game_record[1].depth, 5);
+  ASSERT_EQ(position.last_game_index, 1);
+  EXPECT_EQ(position.game_record[1].depth, 5);
   end_search_settings();
 }
 
@@ -621,9 +621,9 @@ void expect_stopped_early(const SearchLimits& limits) {
   testing::internal::CaptureStdout();
   choose_move(WHITE, MoveMode::PLAY, limits);
   testing::internal::GetCapturedStdout();
-  ASSERT_EQ(last_game_index, 0);
-  EXPECT_GE(game_record[0].depth, 2);
-  EXPECT_LE(game_record[0].depth, 4);
+  ASSERT_EQ(position.last_game_index, 0);
+  EXPECT_GE(position.game_record[0].depth, 2);
+  EXPECT_LE(position.game_record[0].depth, 4);
   end_search_settings();
 }
 
@@ -650,8 +650,8 @@ constexpr int64_t kBenchSignature = 16837664;
 TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   fresh_engine();
   play_game_move(WHITE, "e2e4");
-  const uint32_t lock = position_lock;
-  const int16_t last = last_game_index;
+  const uint32_t lock = position.position_lock;
+  const int16_t last = position.last_game_index;
   const int16_t depth = max_depth;
   testing::internal::CaptureStdout();
   const int64_t first = run_bench();
@@ -659,8 +659,8 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(first, kBenchSignature);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(position_lock, lock);
-  EXPECT_EQ(last_game_index, last);
+  EXPECT_EQ(position.position_lock, lock);
+  EXPECT_EQ(position.last_game_index, last);
   EXPECT_EQ(max_depth, depth);
   EXPECT_EQ(search_quiet, 0);
   // One line per position, then the summary; no thinking lines.

@@ -44,19 +44,19 @@ TEST(Setboard, AcceptedPositionsSetTheGameState) {
     fresh_engine();
     ASSERT_EQ(parse_user_move("e2e4", EntryMode::PLAY, nullptr), 1);
     iteration_depth = 4;
-    castled[WHITE] = 1;
+    position.castled[WHITE] = 1;
     ASSERT_EQ(set_position_from_fen(c.fen), 1);
     EXPECT_EQ(player_side, c.to_move);
     EXPECT_EQ(computer_side, 1 - c.to_move);
-    EXPECT_EQ(side_to_move, c.to_move);
-    EXPECT_EQ(last_game_index, -1);
-    EXPECT_EQ(castled[WHITE], 0);
-    EXPECT_EQ(castled[BLACK], 0);
+    EXPECT_EQ(position.side_to_move, c.to_move);
+    EXPECT_EQ(position.last_game_index, -1);
+    EXPECT_EQ(position.castled[WHITE], 0);
+    EXPECT_EQ(position.castled[BLACK], 0);
     EXPECT_EQ(iteration_depth, 0);
-    EXPECT_EQ(king_moves[WHITE], c.king_moves[0]);
-    EXPECT_EQ(king_moves[BLACK], c.king_moves[1]);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(corner_moves[i], c.corners[i]) << i;
-    EXPECT_EQ(ep_square, c.ep);
+    EXPECT_EQ(position.king_moves[WHITE], c.king_moves[0]);
+    EXPECT_EQ(position.king_moves[BLACK], c.king_moves[1]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(position.corner_moves[i], c.corners[i]) << i;
+    EXPECT_EQ(position.ep_square, c.ep);
   }
 }
 
@@ -92,12 +92,12 @@ TEST(Setboard, RefusedRecordsLeaveEverythingAsItWas) {
     computer_side = WHITE;
     iteration_depth = 3;
     const BoardCopy before = copy_board();
-    const PackedMove first = game_record[0].move;
+    const PackedMove first = position.game_record[0].move;
     EXPECT_EQ(set_position_from_fen(fen), 0);
     EXPECT_EQ(board_difference(copy_board(), before), "");
     EXPECT_EQ(player_side, BLACK);
     EXPECT_EQ(computer_side, WHITE);
-    EXPECT_EQ(game_record[0].move, first);
+    EXPECT_EQ(position.game_record[0].move, first);
     EXPECT_EQ(iteration_depth, 3);
   }
 }

@@ -60,7 +60,7 @@ int walk_positions(Side side, int ply, int plies, const std::function<int(Side)>
   generate_moves(ply, side);
   for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
     const MoveEntry e = move_list[i];
-    if (piece_at[e.to] == KING) continue;
+    if (position.piece_at[e.to] == KING) continue;
     UndoInfo undo;
     play_move(side, e, undo);
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));

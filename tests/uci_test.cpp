@@ -67,7 +67,7 @@ TEST_F(Uci, OwnBookOffDropsTheBookUntilItIsOnAgain) {
 
 TEST_F(Uci, ClearHashEmptiesTheTable) {
   TTEntry& e = tt_slot(WHITE);
-  e.lock = position_lock;
+  e.lock = position.position_lock;
   e.generation = tt_generation;
   run("setoption name Clear Hash");
   EXPECT_NE(tt_slot(WHITE).generation, tt_generation);
@@ -77,16 +77,16 @@ TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
   EXPECT_EQ(run("position fen r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1 moves e5d6 a8a7 e1g1 a7a6 "
                 "b7b8r"),
             "");
-  EXPECT_EQ(piece_at[sq("d5")], NO_PIECE);  // taken en passant
-  EXPECT_EQ(piece_at[sq("d6")], PAWN);
-  EXPECT_EQ(piece_at[sq("g1")], KING);
-  EXPECT_EQ(piece_at[sq("f1")], ROOK);
-  EXPECT_EQ(piece_at[sq("b8")], ROOK);
-  EXPECT_EQ(side_at[sq("b8")], WHITE);
-  EXPECT_EQ(last_game_index, 4);
+  EXPECT_EQ(position.piece_at[sq("d5")], NO_PIECE);  // taken en passant
+  EXPECT_EQ(position.piece_at[sq("d6")], PAWN);
+  EXPECT_EQ(position.piece_at[sq("g1")], KING);
+  EXPECT_EQ(position.piece_at[sq("f1")], ROOK);
+  EXPECT_EQ(position.piece_at[sq("b8")], ROOK);
+  EXPECT_EQ(position.side_at[sq("b8")], WHITE);
+  EXPECT_EQ(position.last_game_index, 4);
   EXPECT_EQ(side_on_move(), BLACK);
   run("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1");
-  EXPECT_EQ(piece_at[sq("g1")], KING);
+  EXPECT_EQ(position.piece_at[sq("g1")], KING);
   EXPECT_EQ(side_on_move(), BLACK);
 }
 
@@ -100,7 +100,8 @@ std::unique_ptr<PositionSnapshot> position_after(const char* line) {
 
 // The same pieces, rights and moves played; what the move generation and
 // the game record hold past the last move played does not count.
-bool same_game(const PositionSnapshot& a, const PositionSnapshot& b) {
+bool same_game(const PositionSnapshot& sa, const PositionSnapshot& sb) {
+  const Position &a = sa.position, &b = sb.position;
   bool same = std::memcmp(a.piece_at, b.piece_at, sizeof a.piece_at) == 0 &&
               std::memcmp(a.side_at, b.side_at, sizeof a.side_at) == 0 &&
               a.position_lock == b.position_lock && a.ep_square == b.ep_square &&
