@@ -7,7 +7,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 
-PackedMove order_move;
+constinit thread_local PackedMove order_move = 0;
 
 namespace {
 
@@ -30,7 +30,7 @@ inline int naming_bonus(PackedMove mv, int ply) {
 
 // Queen promotions appended by the generation under way: when there are
 // any, generate_moves adds their under-promotions.
-int queen_promotions;
+thread_local int queen_promotions = 0;
 
 // What a pawn move to `to` adds to its flags and ordering bonus: a
 // promotion, a push to the seventh rank or an en-passant capture.

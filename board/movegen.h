@@ -4,7 +4,7 @@
 #include "board/types.h"
 
 // The move given the largest ordering bonus at the ply being generated.
-extern PackedMove order_move;
+extern thread_local constinit PackedMove order_move;
 
 // More than any position can produce: fifteen queens of 27 moves, the king's
 // eight steps and two castlings (a pawn's twelve promotions, four kinds on

@@ -1,3 +1,3 @@
 #include "board/ordering.h"
 
-OrderingTables ordering;
+constinit thread_local OrderingTables ordering{};

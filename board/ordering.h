@@ -20,4 +20,4 @@ struct OrderingTables {
 };
 
 // The tables the generator reads: the engine's one search writes them.
-extern OrderingTables ordering;
+extern thread_local constinit OrderingTables ordering;

@@ -14,9 +14,9 @@
 #include "board/tables.h"
 #include "eval/evalcache.h"
 
-EvalWork eval_work;
+constinit thread_local EvalWork eval_work{};
 EvalContext eval_context;
-PhaseWeights phase_weights;
+constinit thread_local PhaseWeights phase_weights{};
 
 // Rows run from rank 1 (a1..h1) up to rank 8.
 constexpr int16_t centre_table[64] = {

@@ -52,7 +52,7 @@ struct EvalWork {
 };
 
 // The engine's one work state, until each search has its own.
-extern EvalWork eval_work;
+extern thread_local constinit EvalWork eval_work;
 
 // The evaluation's weights for one material balance, from the phase of the
 // game. set_phase_weights makes them anew whenever the material differs from
@@ -102,7 +102,7 @@ struct EvalContext {
 
 // The engine's one context and its weights, passed to every reader.
 extern EvalContext eval_context;
-extern PhaseWeights phase_weights;
+extern thread_local constinit PhaseWeights phase_weights;
 
 // Constant per-square tables, rows from rank 1 to rank 8.
 extern const int16_t centre_table[64];      // knight base

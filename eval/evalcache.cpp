@@ -28,8 +28,8 @@ struct EvalCacheEntry {
 
 static_assert(sizeof(EvalCacheEntry) == 80, "the cache takes 640 KB, as the README says");
 
-EvalCacheEntry eval_cache[EVAL_CACHE_ENTRIES];
-uint16_t eval_generation = 0;
+thread_local EvalCacheEntry eval_cache[EVAL_CACHE_ENTRIES];
+thread_local uint16_t eval_generation = 0;
 
 // Besides the pieces' places, the evaluation reads the side to move and
 // whether each king has castled or moved. Bit 0 keeps an unused entry from

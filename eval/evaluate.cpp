@@ -42,7 +42,7 @@ int distance(int a, int b) { return king_steps[a][b]; }
 // By side, pawns_on_file with an empty file either side of the board
 // (entries 0 and 9), so that a pawn's neighbour files need no edge test.
 // Copied by the scorers' entry points.
-int16_t padded_pawn_files[2][10];
+thread_local int16_t padded_pawn_files[2][10];
 
 void pad_pawn_files(Side s) {
   for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = position.pawns_on_file[s][f];

@@ -19,7 +19,7 @@
 #include "search/select.h"
 #include "search/tt.h"
 
-SearchThread search_thread;
+constinit thread_local SearchThread search_thread{};
 
 int16_t lazy_margin = 90;
 int16_t recapture_ext = 1;

@@ -63,7 +63,7 @@ SearchState search_snapshot;
 // was fixed with, so that the total does not depend on the game's table
 // size and the game's table is left as it was.
 constexpr uint32_t BENCH_TT_SLOTS_PER_SIDE = 2048;
-TTEntry bench_entries[2 * BENCH_TT_SLOTS_PER_SIDE];
+TTSlot bench_entries[2 * BENCH_TT_SLOTS_PER_SIDE];
 TTStore bench_table{bench_entries, BENCH_TT_SLOTS_PER_SIDE, 0};
 
 template <typename T, std::size_t N>

@@ -23,7 +23,7 @@ int64_t interval_start;
 int64_t interval_start_ms;
 int32_t elapsed;
 int32_t last_elapsed;
-int32_t next_time_check;
+constinit thread_local int32_t next_time_check = 0;
 int32_t elapsed_centis;
 int32_t node_rate;
 int32_t ponder_credit;

@@ -29,7 +29,7 @@ extern int64_t interval_start;
 extern int64_t interval_start_ms;
 extern int32_t elapsed;
 extern int32_t last_elapsed;
-extern int32_t next_time_check;
+extern thread_local constinit int32_t next_time_check;
 extern int32_t elapsed_centis;
 extern int32_t node_rate;
 extern int32_t ponder_credit;

@@ -20,7 +20,7 @@
 #include "search/tt.h"
 
 volatile std::sig_atomic_t stop_search;
-int16_t iteration_depth;
+constinit thread_local int16_t iteration_depth = 0;
 int16_t max_depth = 29;
 PackedMove hint_move;
 int16_t root_score;
@@ -31,8 +31,8 @@ int16_t score_average;
 int16_t score_margin;
 int16_t window_below = 90;
 int16_t window_above = 90;
-int16_t search_quiet;
-int16_t root_move_scored;
+constinit thread_local int16_t search_quiet = 0;
+constinit thread_local int16_t root_move_scored = 0;
 int16_t move_verdict;
 int16_t engine_resigned;
 int16_t search_abandoned;

@@ -9,7 +9,7 @@
 #include "search/movemode.h"
 
 extern volatile std::sig_atomic_t stop_search;
-extern int16_t iteration_depth;
+extern thread_local constinit int16_t iteration_depth;
 // The depth setting ("sd", "depth"), from which the front end derives the
 // depth limit of each search.
 extern int16_t max_depth;
@@ -26,9 +26,9 @@ extern int16_t window_below;
 extern int16_t window_above;
 // Set while the bench searches: no clock line, thinking lines or clock
 // readings, so that its node counts depend on the engine alone.
-extern int16_t search_quiet;
+extern thread_local constinit int16_t search_quiet;
 // Whether a root move has got its score in the current search.
-extern int16_t root_move_scored;
+extern thread_local constinit int16_t root_move_scored;
 // What the rules say once the engine's turn is over (a Verdict of
 // board/legal.h): about the position after its move, or, when it made
 // none, about the one it was to move in.

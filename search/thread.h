@@ -41,4 +41,4 @@ struct SearchThread {
 };
 
 // The engine's one search thread.
-extern SearchThread search_thread;
+extern thread_local constinit SearchThread search_thread;

@@ -13,15 +13,15 @@
 #include "board/tables.h"
 #include "search/score.h"
 
-TTEntry* tt_table = nullptr;
+TTSlot* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
-uint16_t tt_generation = 0;
+std::atomic<uint16_t> tt_generation = 0;
 
 namespace {
 
 // The slots per side of a table of at most `megabytes`.
 uint32_t slots_for(int32_t megabytes) {
-  const uint64_t entries = (static_cast<uint64_t>(megabytes) << 20) / sizeof(TTEntry);
+  const uint64_t entries = (static_cast<uint64_t>(megabytes) << 20) / sizeof(TTSlot);
   uint64_t slots = 1;
   while (slots * 4 <= entries) slots *= 2;
   return static_cast<uint32_t>(slots);
@@ -86,27 +86,27 @@ bool resize_tt(int32_t megabytes) {
   if (megabytes < TT_MIN_MEGABYTES) megabytes = TT_MIN_MEGABYTES;
   if (megabytes > TT_MAX_MEGABYTES) megabytes = TT_MAX_MEGABYTES;
   const uint32_t slots = slots_for(megabytes);
-  const std::size_t bytes = 2 * static_cast<std::size_t>(slots) * sizeof(TTEntry);
+  const std::size_t bytes = 2 * static_cast<std::size_t>(slots) * sizeof(TTSlot);
   // A table of the size it has is emptied where it is, its pages kept: a
   // GUI sends its hash size before every game.
   if (tt_table && slots == tt_slots_per_side) {
     std::memset(static_cast<void*>(tt_table), 0, bytes);
-    tt_generation = 0;
+    tt_generation.store(0, std::memory_order_relaxed);
     return true;
   }
   std::size_t mapped = 0;
   void* block = allocate_table(bytes, mapped);
   if (block == nullptr) return false;
   release_table(tt_table, mapped_bytes);
-  tt_table = static_cast<TTEntry*>(block);
+  tt_table = static_cast<TTSlot*>(block);
   mapped_bytes = mapped;
   tt_slots_per_side = slots;
-  tt_generation = 0;
+  tt_generation.store(0, std::memory_order_relaxed);
   return true;
 }
 
 int32_t tt_megabytes() {
-  const uint64_t bytes = 2 * static_cast<uint64_t>(tt_slots_per_side) * sizeof(TTEntry);
+  const uint64_t bytes = 2 * static_cast<uint64_t>(tt_slots_per_side) * sizeof(TTSlot);
   return static_cast<int32_t>(bytes >> 20);
 }
 
@@ -119,14 +119,16 @@ void free_tt() {
 
 void clear_tt() {
   if (!hash_enabled || !tt_table) return;
-  if (++tt_generation != 0) return;
+  if (tt_generation.fetch_add(1, std::memory_order_relaxed) != 0xFFFF) return;
   // Once in 65536 clears the generations start again from 0, and entries of
   // that old generation would count again: this clear empties every entry.
   const std::size_t n = 2 * static_cast<std::size_t>(tt_slots_per_side);
   for (std::size_t i = 0; i < n; ++i) {
-    tt_table[i].lock = 0;
-    tt_table[i].depth = 0;
-    tt_table[i].generation = 0;
+    TTEntry e = tt_table[i].load();
+    e.lock = 0;
+    e.depth = 0;
+    e.generation = 0;
+    tt_table[i].store(e);
   }
 }
 
@@ -135,12 +137,14 @@ int32_t tt_permille_used() {
   const std::size_t entries = 2 * static_cast<std::size_t>(tt_slots_per_side);
   const std::size_t sample = entries < 1000 ? entries : 1000;
   std::size_t used = 0;
-  for (std::size_t i = 0; i < sample; ++i)
-    used += tt_table[i].generation == tt_generation && tt_table[i].lock != 0;
+  for (std::size_t i = 0; i < sample; ++i) {
+    const TTEntry e = tt_table[i].load();
+    used += e.generation == current_tt_generation() && e.lock != 0;
+  }
   return static_cast<int32_t>(used * 1000 / sample);
 }
 
-TTEntry& tt_slot(Side side) { return tt_table[slot_index(position.position_key, side)]; }
+TTSlot& tt_slot(Side side) { return tt_table[slot_index(position.position_key, side)]; }
 
 void prefetch_tt_slot(Side side) { __builtin_prefetch(&tt_slot(side)); }
 
@@ -152,17 +156,17 @@ void prefetch_tt_slot_after(Side side, const MoveEntry& m) {
 }
 
 TTStore swap_tt(TTStore store) {
-  const TTStore old{tt_table, tt_slots_per_side, tt_generation};
+  const TTStore old{tt_table, tt_slots_per_side, current_tt_generation()};
   tt_table = store.entries;
   tt_slots_per_side = store.slots_per_side;
-  tt_generation = store.generation;
+  tt_generation.store(store.generation, std::memory_order_relaxed);
   return old;
 }
 
 bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out) {
-  const TTEntry& e = tt_slot(side);
-  if (e.lock != position.position_lock || e.generation != tt_generation) return false;
+  const TTEntry e = tt_slot(side).load();
+  if (e.lock != position.position_lock || e.generation != current_tt_generation()) return false;
   ++t.tt_hits;
   *static_score = e.score;
   ordering.hash_move = e.move;
@@ -187,13 +191,9 @@ bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, in
 
 void store_tt(Side side, int depth, int16_t best, PackedMove best_move, int16_t orig_alpha,
               int16_t beta) {
-  TTEntry& e = tt_slot(side);
-  e.lock = position.position_lock;
-  e.generation = tt_generation;
-  e.depth = static_cast<int16_t>(depth);
-  e.score = best;
-  e.move = best_move;
-  e.flags = best <= orig_alpha ? TT_UPPER : best < beta ? TT_EXACT : TT_LOWER;
+  const uint16_t flags = best <= orig_alpha ? TT_UPPER : best < beta ? TT_EXACT : TT_LOWER;
+  tt_slot(side).store(TTEntry{position.position_lock, best_move, flags, best,
+                              static_cast<int16_t>(depth), current_tt_generation()});
 }
 
 void update_history_and_killers(Side side, int ply, int depth, int16_t best, int16_t beta,

@@ -2,6 +2,7 @@
 // (board/ordering.h) after a node.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/types.h"
@@ -20,6 +21,7 @@ constexpr int32_t TT_MAX_MEGABYTES = 16;  // a fuzzing input must not ask for gi
 constexpr int32_t TT_MAX_MEGABYTES = 65536;
 #endif
 
+// What a slot of the table says about a position.
 struct TTEntry {
   uint32_t lock;
   PackedMove move;
@@ -31,12 +33,42 @@ struct TTEntry {
   uint16_t generation;
 };
 
-// The table in use: 2 * tt_slots_per_side entries, a power of two per side.
+// One slot as the threads of a search share it: two words, each read and
+// written whole. The second holds the lock and generation XORed with the
+// first, so that a slot two threads wrote at once, one word of each, reads
+// back with a lock no position has, and is no entry at all.
+class TTSlot {
+ public:
+  TTEntry load() const {
+    const uint64_t d = std::atomic_ref<const uint64_t>(data_).load(std::memory_order_relaxed);
+    const uint64_t c = std::atomic_ref<const uint64_t>(check_).load(std::memory_order_relaxed) ^ d;
+    return TTEntry{static_cast<uint32_t>(c >> 32), static_cast<PackedMove>(d),
+                   static_cast<uint16_t>(d >> 16), static_cast<int16_t>(d >> 32),
+                   static_cast<int16_t>(d >> 48), static_cast<uint16_t>(c >> 16)};
+  }
+  void store(const TTEntry& e) {
+    const uint64_t d = uint64_t{e.move} | uint64_t{e.flags} << 16 |
+                       uint64_t{static_cast<uint16_t>(e.score)} << 32 |
+                       uint64_t{static_cast<uint16_t>(e.depth)} << 48;
+    const uint64_t c = (uint64_t{e.lock} << 32 | uint64_t{e.generation} << 16) ^ d;
+    std::atomic_ref<uint64_t>(data_).store(d, std::memory_order_relaxed);
+    std::atomic_ref<uint64_t>(check_).store(c, std::memory_order_relaxed);
+  }
+
+ private:
+  alignas(8) uint64_t data_ = 0;
+  uint64_t check_ = 0;
+};
+static_assert(sizeof(TTSlot) == 16);
+
+// The table in use: 2 * tt_slots_per_side slots, a power of two per side.
 // The first half holds positions with White to move, the second half those
-// with Black to move.
-extern TTEntry* tt_table;
+// with Black to move. A clear during a search (after a failed window)
+// changes the generation that every thread reads.
+extern TTSlot* tt_table;
 extern uint32_t tt_slots_per_side;
-extern uint16_t tt_generation;
+extern std::atomic<uint16_t> tt_generation;
+inline uint16_t current_tt_generation() { return tt_generation.load(std::memory_order_relaxed); }
 
 // Allocates a table of at most `megabytes` (the largest power of two of
 // entries that fits), empty, in place of the one in use. False when there is
@@ -52,7 +84,7 @@ void clear_tt();
 // the current generation among its first thousand.
 int32_t tt_permille_used();
 // The slot of the current position with `side` to move.
-TTEntry& tt_slot(Side side);
+TTSlot& tt_slot(Side side);
 // Asks the processor to fetch that slot, which a large table rarely holds
 // in its caches, while the node does other work before it probes.
 void prefetch_tt_slot(Side side);
@@ -63,7 +95,7 @@ void prefetch_tt_slot_after(Side side, const MoveEntry& m);
 // A table with its generation, for a search that must not touch the game's
 // table (the bench).
 struct TTStore {
-  TTEntry* entries;
+  TTSlot* entries;
   uint32_t slots_per_side;
   uint16_t generation;
 };

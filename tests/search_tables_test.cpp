@@ -24,11 +24,11 @@
 
 namespace {
 
-TTEntry& slot_for(Side side) { return tt_slot(side); }
+TTSlot& slot_for(Side side) { return tt_slot(side); }
 
 // An entry of the table's current generation, as a store writes it.
 TTEntry entry(uint32_t lock, PackedMove move, uint16_t flags, int16_t score, int16_t depth) {
-  return TTEntry{lock, move, flags, score, depth, tt_generation};
+  return TTEntry{lock, move, flags, score, depth, current_tt_generation()};
 }
 
 // e2e4 for White: its origin holds a White piece in the initial position.
@@ -60,8 +60,7 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
   for (const ProbeCase& c : cases) {
     fresh_engine();
     clear_tt();
-    TTEntry& e = slot_for(WHITE);
-    e = entry(position.position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth);
+    slot_for(WHITE).store(entry(position.position_lock, kE2E4, c.flags, c.entry_score, c.entry_depth));
     int16_t alpha = c.alpha, beta = c.beta, s = 7;
     PackedMove pv[MAX_PLY] = {};
     ordering.hash_move = 0;
@@ -85,7 +84,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   fresh_engine();
   clear_tt();
   // A different lock is no hit at all.
-  slot_for(WHITE) = entry(position.position_lock ^ 1u, kE2E4, TT_EXACT, 500, 9);
+  slot_for(WHITE).store(entry(position.position_lock ^ 1u, kE2E4, TT_EXACT, 500, 9));
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
   pv[3] = 99;
@@ -100,14 +99,14 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   // The matching lock with a move whose origin holds no piece of the side
   // to move narrows the window but never ends the node.
   const PackedMove e7e5 = pack_move(52, 36);
-  slot_for(WHITE) = entry(position.position_lock, e7e5, TT_EXACT, 500, 9);
+  slot_for(WHITE).store(entry(position.position_lock, e7e5, TT_EXACT, 500, 9));
   EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, 40);
   EXPECT_EQ(beta, 40);
 
   // Each side has its own half of the table.
   clear_tt();
-  slot_for(BLACK) = entry(position.position_lock, e7e5, TT_EXACT, 500, 9);
+  slot_for(BLACK).store(entry(position.position_lock, e7e5, TT_EXACT, 500, 9));
   alpha = -10;
   beta = 40;
   EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
@@ -127,7 +126,7 @@ TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
   int depth = 1;
   for (const auto& c : cases) {
     store_tt(WHITE, depth, c.best, kE2E4, c.orig_alpha, c.beta);
-    const TTEntry& e = slot_for(WHITE);
+    const TTEntry e = slot_for(WHITE).load();
     EXPECT_EQ(e.lock, position.position_lock);
     EXPECT_EQ(e.flags, c.flags) << c.best;
     EXPECT_EQ(e.score, c.best);
@@ -142,7 +141,7 @@ TEST(TranspositionTable, ClearingIsSkippedWhileHashingIsOff) {
   fresh_engine();
   clear_tt();
   // A score above the window: a hit ends the node.
-  slot_for(WHITE) = entry(position.position_lock, kE2E4, TT_EXACT, 50, 3);
+  slot_for(WHITE).store(entry(position.position_lock, kE2E4, TT_EXACT, 50, 3));
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
   hash_enabled = 0;

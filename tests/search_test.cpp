@@ -181,7 +181,7 @@ TEST(Search, StalemateIsNotStoredButMateIs) {
     EXPECT_EQ(alpha_beta(search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep),
               1 - 10000)
         << c.fen;
-    const TTEntry& e = tt_slot(BLACK);
+    const TTEntry e = tt_slot(BLACK).load();
     EXPECT_EQ(e.lock == position.position_lock && e.generation == tt_generation, c.stored) << c.fen;
   }
   end_search_settings();
@@ -492,7 +492,7 @@ TEST(Search, RepeatedNodeIsNotStored) {
     int16_t rep = 0;
     alpha_beta(search_thread, WHITE, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
     EXPECT_EQ(rep, repeated);
-    const TTEntry& e = tt_slot(WHITE);
+    const TTEntry e = tt_slot(WHITE).load();
     const bool stored = e.lock == position.position_lock && e.generation == tt_generation;
     EXPECT_EQ(stored, !repeated);
   }
@@ -574,7 +574,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   // Nothing was stored: every entry is still of the generation before.
   const uint32_t entries = 2 * tt_slots_per_side;
   int used = 0;
-  for (uint32_t i = 0; i < entries; ++i) used += tt_table[i].generation == tt_generation;
+  for (uint32_t i = 0; i < entries; ++i) used += tt_table[i].load().generation == tt_generation;
   EXPECT_EQ(used, 0);
   hash_enabled = 1;
   search_fixed_depth(WHITE, 4);

@@ -66,11 +66,12 @@ TEST_F(Uci, OwnBookOffDropsTheBookUntilItIsOnAgain) {
 }
 
 TEST_F(Uci, ClearHashEmptiesTheTable) {
-  TTEntry& e = tt_slot(WHITE);
+  TTEntry e{};
   e.lock = position.position_lock;
   e.generation = tt_generation;
+  tt_slot(WHITE).store(e);
   run("setoption name Clear Hash");
-  EXPECT_NE(tt_slot(WHITE).generation, tt_generation);
+  EXPECT_NE(tt_slot(WHITE).load().generation, tt_generation);
 }
 
 TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
