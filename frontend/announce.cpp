@@ -15,6 +15,7 @@
 #include "search/score.h"
 #include "search/select.h"
 #include "search/thread.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 void print_clock_line(Side side) {
@@ -39,8 +40,8 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   if (shown == 0) return;
   // A GUI reads the time in centiseconds, the console in seconds.
   const long time = xboard_mode ? interval_ms() / 10 : elapsed;
-  std::printf("%2d%c  %5d %4ld %8ld   ", iteration_depth, marker, score, time,
-              static_cast<long>(search_thread.nodes));
+  std::printf("%2d%c  %5d %4ld %8lld   ", iteration_depth, marker, score, time,
+              static_cast<long long>(searched_nodes()));
   LineText line = start_line_text();
   for (int i = 1; i <= shown; ++i) {
     line_move_to_text(line, pv[i]);
@@ -68,8 +69,8 @@ void announce_move() {
   const bool moved = move_text[0] != 0;
   const Verdict verdict = static_cast<Verdict>(move_verdict);
   if (!xboard_mode) {
-    std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ",
-                static_cast<long>(search_thread.nodes), static_cast<long>(search_thread.eval_count),
+    std::printf("Nodes= %lld  Eval= %ld  Hash= %ld  Rate= %ld  ",
+                static_cast<long long>(searched_nodes()), static_cast<long>(search_thread.eval_count),
                 static_cast<long>(search_thread.tt_hits), static_cast<long>(node_rate));
     const long t = elapsed_centis;
     std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", t / 6000, (t % 6000) / 100, t % 100);

@@ -25,12 +25,14 @@
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "frontend/moveentry.h"
+#include "frontend/options.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/bench.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 int16_t force_mode;
@@ -124,6 +126,8 @@ void print_features() {
   std::printf("feature ping=1\n");
   std::printf("feature setboard=1\n");
   std::printf("feature memory=1\n");
+  std::printf("feature smp=1\n");
+  std::printf("feature option=\"Threads -spin 1 %d %d\"\n", MIN_SEARCH_THREADS, MAX_SEARCH_THREADS);
   std::printf("feature done=1\n");
 }
 
@@ -289,6 +293,37 @@ void memory_command(const char* line) {
   if (resize_tt(wanted)) return;
   std::printf("%sNot enough memory for a %ld MB hash table; it keeps %d MB\n",
               xboard_mode ? "tellusererror " : "", megabytes, tt_megabytes());
+}
+
+// "cores N" (xboard's, and the console's): the threads that search.
+void cores_command(const char* line) {
+  const char* p = rest_of_line(line);
+  int threads = 0;
+  if (read_thread_count(p, threads)) {
+    set_search_threads(threads);
+    return;
+  }
+  if (xboard_mode)
+    std::printf("Error (cores takes a number from %d to %d): %s\n", MIN_SEARCH_THREADS,
+                MAX_SEARCH_THREADS, line);
+  else
+    std::printf("cores takes a number of threads from %d to %d; it keeps %d\n",
+                MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, search_threads());
+}
+
+// "option NAME=VALUE": xboard sets an option the engine offered with a
+// "feature option" line.
+void option_command(const char* line) {
+  const char* p = rest_of_line(line);
+  const char* equals = std::strchr(p, '=');
+  const std::size_t name_length = equals ? static_cast<std::size_t>(equals - p) : 0;
+  int threads = 0;
+  if (name_length == 7 && std::strncmp(p, "Threads", 7) == 0 &&
+      read_thread_count(equals + 1, threads)) {
+    set_search_threads(threads);
+    return;
+  }
+  std::printf("Error (bad option): %s\n", line);
 }
 
 // "ping N" is answered "pong N" with N as it was sent, whatever it is, so
@@ -580,6 +615,10 @@ bool run_command(const char* word, const char* line) {
     ping_command(line);
   } else if (is("memory")) {
     memory_command(line);
+  } else if (is("cores")) {
+    cores_command(line);
+  } else if (is("option")) {
+    option_command(line);
   } else if (is("uci")) {
     enter_uci_mode();
     return true;

@@ -16,12 +16,14 @@
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/moveentry.h"
+#include "frontend/options.h"
 #include "frontend/pending.h"
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/threads.h"
 #include "search/thread.h"
 #include "search/tt.h"
 
@@ -101,6 +103,8 @@ void print_id() {
               TT_MIN_MEGABYTES, TT_MAX_MEGABYTES);
   std::printf("option name OwnBook type check default true\n");
   std::printf("option name Clear Hash type button\n");
+  std::printf("option name Threads type spin default 1 min %d max %d\n", MIN_SEARCH_THREADS,
+              MAX_SEARCH_THREADS);
   std::printf("uciok\n");
 }
 
@@ -130,6 +134,15 @@ void hash_option(const char* value) {
                 tt_megabytes());
 }
 
+void threads_option(const char* value) {
+  int threads = 0;
+  if (read_thread_count(value, threads))
+    set_search_threads(threads);
+  else
+    std::printf("info string Threads takes a number from %d to %d, not \"%s\"; it keeps %d\n",
+                MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, value, search_threads());
+}
+
 // "setoption name NAME [value VALUE]"; names are read without regard to case.
 void setoption_command(const char* p) {
   char word[WORD_SIZE], name[WORD_SIZE] = "", value[WORD_SIZE] = "";
@@ -149,6 +162,8 @@ void setoption_command(const char* p) {
     if (!own_book) book_off();
   } else if (same_name(name, "Clear Hash")) {
     clear_tt();
+  } else if (same_name(name, "Threads")) {
+    threads_option(value);
   }
 }
 
@@ -489,13 +504,13 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
       pv[1] == 0 ? 0 : legal_line_length(position.side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
   if (shown == 0) return;
   const int64_t ms = now_ms() - go_start_ms;
-  const long long nps = ms > 0 ? static_cast<long long>(search_thread.nodes) * 1000 / ms : 0;
+  const long long nodes = searched_nodes();
+  const long long nps = ms > 0 ? nodes * 1000 / ms : 0;
   std::printf("info depth %d ", iteration_depth);
   print_score(score);
   if (marker == '+') std::printf(" lowerbound");
   if (marker == '-') std::printf(" upperbound");
-  std::printf(" nodes %ld nps %lld time %lld hashfull %d", static_cast<long>(search_thread.nodes),
-              nps, static_cast<long long>(ms), tt_permille_used());
+  std::printf(" nodes %lld nps %lld time %lld hashfull %d", nodes, nps, static_cast<long long>(ms), tt_permille_used());
   std::printf(" pv");
   LineText line = start_line_text();
   for (int i = 1; i <= shown; ++i) {

@@ -17,6 +17,7 @@
 #include "search/hooks.h"
 #include "search/pick.h"
 #include "search/select.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 constinit thread_local SearchThread search_thread{};
@@ -321,7 +322,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     MoveEntry& entry = move_list[i];
     child_pv[ply + 1] = 0;
     if (prune && s + entry.score < alpha) break;
-    if (ply == 1 && i > first) root_time_rule(best, alpha, entry.score);
+    if (ply == 1 && i > first && !t.helper) root_time_rule(best, alpha, entry.score);
 
     if (!(entry.flags & MF_FINAL)) {
       // The child probes the table when it has depth left: its slot is
@@ -403,12 +404,17 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
           move_list[first] = moved;
           best_index = first;
         }
-        if (iteration_depth > 2)
+        if (iteration_depth > 2 && !t.helper)
           report_thinking_line(best, pv_out, new_score > beta ? '+' : new_score < alpha ? '-' : '&');
       }
     }
 
-    if (t.nodes > next_time_check && !search_quiet) check_clock(t);
+    if (t.nodes > next_time_check && !search_quiet) {
+      if (t.helper)
+        report_helper_nodes(t.helper, t.nodes);
+      else
+        check_clock(t);
+    }
     if (stop_search) return static_cast<int16_t>(-t.saved_score[ply - 1]);
   }
 

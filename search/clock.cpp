@@ -7,6 +7,7 @@
 #include "search/alphabeta.h"
 #include "search/hooks.h"
 #include "search/select.h"
+#include "search/threads.h"
 
 int16_t time_control_mode;
 int32_t response_time;
@@ -126,7 +127,7 @@ static void read_clock(bool restart, int32_t nodes) {
   }
   elapsed_centis = elapsed * 100;
   const int32_t spent = ponder_credit + elapsed;
-  node_rate = spent > 0 ? nodes / spent : 0;
+  node_rate = spent > 0 ? static_cast<int32_t>(searched_nodes() / spent) : 0;
   next_time_check = nodes + TIME_CHECK_NODES;
 }
 
@@ -135,7 +136,7 @@ void update_elapsed(bool restart) { read_clock(restart, search_thread.nodes); }
 void check_clock(const SearchThread& t) {
   read_clock(false, t.nodes);
   const SearchLimits& limits = *running_limits;
-  if (limits.nodes > 0 && t.nodes >= limits.nodes && iteration_depth > 1) stop_search = 1;
+  if (limits.nodes > 0 && searched_nodes() >= limits.nodes && iteration_depth > 1) stop_search = 1;
   // The signal that asked for the end may have come before this search
   // began, when the flag it set was cleared.
   if (termination_requested && iteration_depth > 1) stop_search = 1;

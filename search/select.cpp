@@ -17,9 +17,10 @@
 #include "search/clock.h"
 #include "search/hooks.h"
 #include "search/thread.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
-volatile std::sig_atomic_t stop_search;
+std::atomic<int> stop_search = 0;
 constinit thread_local int16_t iteration_depth = 0;
 int16_t max_depth = 29;
 PackedMove hint_move;
@@ -216,9 +217,21 @@ constexpr int16_t DEPTH_LIMIT = 3;
 constexpr int16_t DEPTH_LIMIT = MAX_PLY - 1;
 #endif
 
+// The helper threads search beside the engine's own for as long as it does.
+class HelperSearch {
+ public:
+  HelperSearch(Side side, int depth_limit) {
+    if (!stop_search) start_helpers(side, depth_limit);
+  }
+  ~HelperSearch() { stop_helpers(); }
+  HelperSearch(const HelperSearch&) = delete;
+  HelperSearch& operator=(const HelperSearch&) = delete;
+};
+
 void iterate(Side side) {
   const int16_t depth = running_limits->depth;
   const int16_t depth_limit = depth < DEPTH_LIMIT ? depth : DEPTH_LIMIT;
+  const HelperSearch helpers(side, depth_limit);
   while (!stop_search && iteration_depth < depth_limit) {
     ++iteration_depth;
     int16_t score = search_root(side, iteration_depth, root_alpha, root_beta);

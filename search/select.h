@@ -1,6 +1,7 @@
 // Move selection and iterative deepening.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 
@@ -8,7 +9,7 @@
 #include "search/limits.h"
 #include "search/movemode.h"
 
-extern volatile std::sig_atomic_t stop_search;
+extern std::atomic<int> stop_search;
 extern thread_local constinit int16_t iteration_depth;
 // The depth setting ("sd", "depth"), from which the front end derives the
 // depth limit of each search.

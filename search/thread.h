@@ -38,6 +38,9 @@ struct SearchThread {
   int32_t nodes;
   int32_t eval_count;
   int32_t tt_hits;
+  // 0 for the engine's own thread, which keeps the clock, reads the input,
+  // reports and moves; k for helper thread k, which only searches.
+  int16_t helper;
 };
 
 // The engine's one search thread.
