@@ -16,6 +16,7 @@
 #include "search/score.h"
 #include "search/select.h"
 #include "search/thread.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void start_helpers(Side side, int depth_limit) {
   match_wanted_helpers();
   searching = true;
   if (helpers.empty()) return;
+  tt_keeps_deeper = true;
   for (auto& h : helpers) h->nodes.store(0, std::memory_order_relaxed);
   std::unique_lock<std::mutex> held(lock);
   handoff = Handoff{&position, move_list,       ply_start,       &search_thread, &ordering,
@@ -176,6 +178,7 @@ void stop_helpers() {
     done.wait(held, [] { return running == 0; });
   }
   stop_search.fetch_and(~2);
+  tt_keeps_deeper = false;
 }
 
 int64_t searched_nodes() {

@@ -16,6 +16,7 @@
 TTSlot* tt_table = nullptr;
 uint32_t tt_slots_per_side = 0;
 std::atomic<uint16_t> tt_generation = 0;
+bool tt_keeps_deeper = false;
 
 namespace {
 
@@ -191,8 +192,15 @@ bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, in
 
 void store_tt(Side side, int depth, int16_t best, PackedMove best_move, int16_t orig_alpha,
               int16_t beta) {
+  TTSlot& slot = tt_slot(side);
+  if (tt_keeps_deeper) {
+    const TTEntry kept = slot.load();
+    if (kept.generation == current_tt_generation() && kept.lock != position.position_lock &&
+        kept.depth > depth + TT_DEEPER_MARGIN)
+      return;
+  }
   const uint16_t flags = best <= orig_alpha ? TT_UPPER : best < beta ? TT_EXACT : TT_LOWER;
-  tt_slot(side).store(TTEntry{position.position_lock, best_move, flags, best,
+  slot.store(TTEntry{position.position_lock, best_move, flags, best,
                               static_cast<int16_t>(depth), current_tt_generation()});
 }
 

@@ -68,6 +68,13 @@ static_assert(sizeof(TTSlot) == 16);
 extern TTSlot* tt_table;
 extern uint32_t tt_slots_per_side;
 extern std::atomic<uint16_t> tt_generation;
+// While several threads search, a slot holding another position of the
+// search searched more than TT_DEEPER_MARGIN plies deeper keeps it: the
+// threads together write the table several times as fast as one, and the
+// deep entries are what one thread's search saves the others. One thread
+// always writes the newest result.
+extern bool tt_keeps_deeper;
+constexpr int TT_DEEPER_MARGIN = 2;
 inline uint16_t current_tt_generation() { return tt_generation.load(std::memory_order_relaxed); }
 
 // Allocates a table of at most `megabytes` (the largest power of two of
