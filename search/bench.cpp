@@ -165,9 +165,9 @@ int64_t run_bench() {
     ++number;
     set_bench_defaults();
     if (!set_board_from_fen(p.fen)) continue;
-    const int32_t n = search_fixed_depth(position.side_to_move, p.depth);
+    const int64_t n = search_fixed_depth(position.side_to_move, p.depth);
     total += n;
-    std::printf("%d %ld\n", number, static_cast<long>(n));
+    std::printf("%d %lld\n", number, static_cast<long long>(n));
   }
   long ms = static_cast<long>(duration_cast<milliseconds>(steady_clock::now() - start).count());
   if (ms < 1) ms = 1;

@@ -381,7 +381,7 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
   return 0;
 }
 
-int32_t search_fixed_depth(Side side, int16_t depth) {
+int64_t search_fixed_depth(Side side, int16_t depth) {
   // No time limit: the rules that lengthen or cut the budget never fire.
   // Every position is searched, the book's too.
   SearchLimits limits;
@@ -397,7 +397,7 @@ int32_t search_fixed_depth(Side side, int16_t depth) {
   iterate(side);
   iteration_depth = 0;
   search_quiet = 0;
-  return search_thread.nodes;
+  return searched_nodes();
 }
 
 PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply) {

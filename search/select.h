@@ -56,8 +56,8 @@ int16_t choose_move(Side side, MoveMode mode);
 void pick_best(int first, int last);
 // Searches the current position for `side` from fresh tables to `depth`
 // plies, without book, time limit or output, and plays nothing. Returns the
-// nodes searched.
-int32_t search_fixed_depth(Side side, int16_t depth);
+// nodes searched by every thread.
+int64_t search_fixed_depth(Side side, int16_t depth);
 // For a GUI that plays the engine's move itself: searches the position on
 // the board for `side` within the limits, with the book while it is on,
 // and plays nothing. Returns the best legal move (0 when there is none) and
