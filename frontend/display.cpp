@@ -88,7 +88,7 @@ bool hint_is_playable() {
   if (hint_move == 0) return false;
   if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
   const PackedMove line[3] = {0, hint_move, 0};
-  return legal_line_length(side_on_move(), line, 1, 2) == 1;
+  return legal_line_length(position, side_on_move(position), line, 1, 2) == 1;
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ bool hint_is_playable() {
 void show_hint() {
   // Before the engine has predicted a reply there is nothing to suggest.
   if (!hint_is_playable()) return;
-  packed_to_text(hint_move);
+  packed_to_text(position, hint_move);
   // A GUI reads the protocol's form, a person the console's.
   std::printf(xboard_mode ? "Hint: %s\n" : "try %s\n", move_text);
 }

@@ -137,7 +137,7 @@ void main_loop() {
       return;
     }
     // The engine only ever moves for the side to move.
-    if (game_over || force_mode || computer_side != side_on_move()) continue;
+    if (game_over || force_mode || computer_side != side_on_move(position)) continue;
     choose_move(computer_side, MoveMode::PLAY, engine_move_limits());
     end_turn_watch();
     if (quit_requested) return;

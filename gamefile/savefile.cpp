@@ -127,7 +127,7 @@ bool read_game(std::FILE* file) {
     position.piece_at[sq] = static_cast<PieceKind>(kind);
     position.side_at[sq] = side_of_code(code);
   }
-  if (!position_is_playable()) return false;
+  if (!position_is_playable(position)) return false;
 
   int count = 0;
   for (;;) {
@@ -167,7 +167,7 @@ void set_record_start_side() {
   const int moves = position.last_game_index + 1;
   position.record_start_side = player_side;
   if (moves == 0) return;
-  const Side to_move = side_on_move();
+  const Side to_move = side_on_move(position);
   position.record_start_side = static_cast<int16_t>(moves % 2 == 0 ? to_move : opponent_of[to_move]);
 }
 
@@ -210,13 +210,13 @@ int load_game_from(const char* path) {
   // (promotion, en passant) that "undo" needs: both are worked out from the
   // record's moves.
   for (int16_t& n : position.corner_moves) n = 0;
-  rebuild_board_state();
-  if (!infer_record_flags()) forget_position_history();
+  rebuild_board_state(position);
+  if (!infer_record_flags(position)) forget_position_history(position);
   set_record_start_side();
   // The file keeps no en-passant square: the last move gives it, and the
   // position before the first move has none.
   position.record_start_ep = -1;
-  position.ep_square = en_passant_square_of_record();
+  position.ep_square = en_passant_square_of_record(position);
   iteration_depth = 0;
   return 1;
 }

@@ -53,9 +53,9 @@ inline bool one_piece_moved(const SearchThread& t, int ply) {
 inline bool mover_king_attacked(const SearchThread& t, Side side, int ply, Square king) {
   if (one_piece_moved(t, ply) && !t.checked_at[ply - 1]) {
     const PackedMove m = position.game_record[position.last_game_index].move;
-    if (move_to(m) != king) return attacked_through(king, side, move_from(m)) != 0;
+    if (move_to(m) != king) return attacked_through(position, king, side, move_from(m)) != 0;
   }
-  return is_attacked(king, side) != 0;
+  return is_attacked(position, king, side) != 0;
 }
 
 // Whether the side that made the last move, xside, attacks the king of the
@@ -63,9 +63,9 @@ inline bool mover_king_attacked(const SearchThread& t, Side side, int ply, Squar
 inline bool own_king_attacked(const SearchThread& t, Side xside, int ply, Square king) {
   if (one_piece_moved(t, ply)) {
     const PackedMove m = position.game_record[position.last_game_index].move;
-    return piece_attacks(move_to(m), king) || attacked_through(king, xside, move_from(m));
+    return piece_attacks(position, move_to(m), king) || attacked_through(position, king, xside, move_from(m));
   }
-  return is_attacked(king, xside) != 0;
+  return is_attacked(position, king, xside) != 0;
 }
 
 // The pieces' value is taken from the current material: piece_material is
@@ -89,7 +89,7 @@ inline bool tests_repetitions(int ply, int half_moves) {
 
 // The half-moves since the last capture or pawn move once `entry` is made.
 inline int half_moves_after(const MoveEntry& entry) {
-  if (resets_fifty_move_count(entry.from, entry.to)) return 0;
+  if (resets_fifty_move_count(position, entry.from, entry.to)) return 0;
   return position.last_game_index + 1 - position.last_irreversible;
 }
 
@@ -107,9 +107,9 @@ inline bool wants_full_eval(int ply, int depth, int16_t alpha, int16_t beta, int
 // check, only a king move or a line through the square left can do that.
 inline bool leaves_king_attacked(Side side, const MoveEntry& entry, Square king, bool checked) {
   const Side xside = opponent_of[side];
-  if (entry.from == king) return is_attacked_after(entry.to, xside, entry.from, entry.to) != 0;
-  if (checked) return is_attacked_after(king, xside, entry.from, entry.to) != 0;
-  return attacked_through_after(king, xside, entry.from, entry.to) != 0;
+  if (entry.from == king) return is_attacked_after(position, entry.to, xside, entry.from, entry.to) != 0;
+  if (checked) return is_attacked_after(position, king, xside, entry.from, entry.to) != 0;
+  return attacked_through_after(position, king, xside, entry.from, entry.to) != 0;
 }
 
 // Whether `side`, in check, leaves its king attacked by the move of `entry`;
@@ -138,7 +138,7 @@ inline void leave_unvisited_child(SearchThread& t, Side side, int ply, const Mov
   eval_work.node_score = cheap;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   t.bare_king_mode = bare_king ? 1 : 0;
-  leave_trace_of_move(side, entry, b);
+  leave_trace_of_move(position, side, entry, b);
 }
 
 // What the child of such a move does, without the move being made: it counts
@@ -146,7 +146,7 @@ inline void leave_unvisited_child(SearchThread& t, Side side, int ply, const Mov
 // one, and finds the king of the side that moved en prise.
 int16_t refuted_child(SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
                       const MoveEntry& entry) {
-  const MoveBalance b = balance_after(side, entry);
+  const MoveBalance b = balance_after(position, side, entry);
   const int16_t cheap = child_cheap_score(t, side, ply, b);
   const bool bare_king = is_bare_king_ending(b.material, b.pawn_material);
   if (!bare_king && wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta),
@@ -169,7 +169,7 @@ bool child_stands_pat(const SearchThread& t, Side side, int ply, int depth, int1
   const Square to = entry.to;
   if (tests_repetitions(ply + 1, half_moves_after(entry))) return false;
   const Side xside = opponent_of[side];
-  const MoveBalance b = balance_after(side, entry);
+  const MoveBalance b = balance_after(position, side, entry);
   const int16_t cheap = child_cheap_score(t, side, ply, b);
   if (cheap <= -alpha || is_bare_king_ending(b.material, b.pawn_material) ||
       wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
@@ -178,7 +178,7 @@ bool child_stands_pat(const SearchThread& t, Side side, int ply, int depth, int1
   // In check, a move that fails to answer it was found before.
   if (!checked && leaves_king_attacked(side, entry, position.piece_squares[side][0], false)) return false;
   const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : position.piece_at[from];
-  if (checks_after(side, from, to, arriving, position.piece_squares[xside][0])) return false;
+  if (checks_after(position, side, from, to, arriving, position.piece_squares[xside][0])) return false;
   *child_cheap = cheap;
   *balance = b;
   return true;
@@ -205,12 +205,12 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   t.stalemated_at[ply] = 0;
 
   if (tests_repetitions(ply, position.last_game_index - position.last_irreversible)) {
-    *rep_out = repetition_count();
+    *rep_out = repetition_count(position);
     // The root is searched whatever its count: the engine needs a move.
     if (*rep_out >= 2 && ply > 1) {
       // A position reached by an illegal move (the king left en prise) is no
       // repetition: it is scored as the king capture below.
-      if (!is_attacked(position.piece_squares[xside][0], side)) return 0;
+      if (!is_attacked(position, position.piece_squares[xside][0], side)) return 0;
       *rep_out = 0;
     }
   }
@@ -287,9 +287,9 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
 
   if (ply > 1) {
     if (depth > 0)
-      generate_moves(ply, side);
+      generate_moves(position, ply, side);
     else
-      generate_captures(ply, side, xside);
+      generate_captures(position, ply, side, xside);
   }
   const int first = ply_start[ply];
   const int end = ply_start[ply + 1];
@@ -342,9 +342,9 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
       if (made) {
         // The child tests repetitions only down to this ply.
         if (in_repetition_plies(ply + 1))
-          play_move(side, entry, undo);
+          play_move(position, side, entry, undo);
         else
-          play_move_unstamped(side, entry, undo);
+          play_move_unstamped(position, side, entry, undo);
       }
       t.saved_score[ply] = entry.score;
       t.capture_at[ply] = entry.flags & MF_CAPTURE;
@@ -381,7 +381,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
           entry.score = draw_score(side);
         }
       }
-      if (made) take_back_move(side, entry, undo);
+      if (made) take_back_move(position, side, entry, undo);
     }
 
     if (entry.score > best && !stop_search) {
@@ -421,7 +421,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   // Every move tried lost the king, and the king is not in check: without a
   // legal move among the others too, this is a stalemate.
   if (depth > 0 && ply > 1 && !checked && best == mated_in(ply) &&
-      !list_has_legal_move(side, first, end))
+      !list_has_legal_move(position, side, first, end))
     best = no_legal_move_score(t, side, ply, checked);
   const MoveEntry& best_entry = move_list[best_index];
   const PackedMove bm = pack_entry(best_entry);

@@ -83,10 +83,10 @@ int16_t search_root(Side side, int depth, int16_t alpha, int16_t beta) {
                     &root_repetitions);
 }
 
-bool root_has_legal_move(Side side) { return list_has_legal_move(side, ply_start[1], ply_start[2]); }
+bool root_has_legal_move(Side side) { return list_has_legal_move(position, side, ply_start[1], ply_start[2]); }
 
 bool is_stalemated(Side side) {
-  return !root_has_legal_move(side) && !is_attacked(position.piece_squares[side][0], opponent_of[side]);
+  return !root_has_legal_move(side) && !is_attacked(position, position.piece_squares[side][0], opponent_of[side]);
 }
 
 // An interrupt can stop the first iteration before slot 0 has a score; a
@@ -104,10 +104,10 @@ void score_a_root_move(Side side) {
 // the first move: when that one is illegal, the best legal move takes its
 // place. Every legal move has its score from the first iteration.
 void bring_legal_move_first(Side side) {
-  if (is_legal_move(side, move_list[ply_start[1]])) return;
+  if (is_legal_move(position, side, move_list[ply_start[1]])) return;
   int best = -1;
   for (int i = ply_start[1] + 1; i < ply_start[2]; ++i)
-    if (is_legal_move(side, move_list[i]) && (best < 0 || move_list[i].score > move_list[best].score))
+    if (is_legal_move(position, side, move_list[i]) && (best < 0 || move_list[i].score > move_list[best].score))
       best = i;
   if (best < 0) return;
   const MoveEntry t = move_list[ply_start[1]];
@@ -121,7 +121,7 @@ int16_t draw_score_for(Side side) {
 
 // The reply the engine expects, when the line it found gets that far.
 PackedMove expected_reply(Side side) {
-  return legal_line_length(side, search_thread.root_pv, 2, 2) == 2 ? search_thread.root_pv[2] : 0;
+  return legal_line_length(position, side, search_thread.root_pv, 2, 2) == 2 ? search_thread.root_pv[2] : 0;
 }
 
 // The score of root slot 1; a list with a single move has none, which
@@ -182,7 +182,7 @@ void begin_search(Side side, MoveMode mode) {
   root_repetitions = 0;
 
   ply_start[1] = 0;
-  generate_moves(1, side);
+  generate_moves(position, 1, side);
   root_list_owner = current_root(side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
   root_move_scored = 0;
@@ -278,16 +278,16 @@ void iterate(Side side) {
 // and claimed, any other below RESIGN_SCORE is taken back, so that the
 // board stays the one the opponent sees. Returns whether the move stands.
 bool play_unless_resigning(Side side, const MoveEntry& chosen) {
-  const MoveSideEffects before = save_side_effects();
+  const MoveSideEffects before = save_side_effects(position);
   UndoInfo undo;
-  play_move(side, chosen, undo);
-  move_verdict = verdict_on_board(opponent_of[side], 2);
+  play_move(position, side, chosen, undo);
+  move_verdict = verdict_on_board(position, opponent_of[side], 2);
   if (is_draw(static_cast<Verdict>(move_verdict)) || chosen.score >= RESIGN_SCORE) {
-    entry_to_text(chosen);
+    entry_to_text(position, chosen);
     return true;
   }
-  take_back_move(side, chosen, undo);
-  restore_side_effects(before);
+  take_back_move(position, side, chosen, undo);
+  restore_side_effects(position, before);
   move_text[0] = 0;
   move_verdict = PLAY_ON;
   engine_resigned = 1;
@@ -409,7 +409,7 @@ PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* rep
   score_a_root_move(side);
   if (root_count() > 0) bring_legal_move_first(side);
   root_score = move_list[0].score;
-  const bool legal = root_count() > 0 && is_legal_move(side, move_list[0]);
+  const bool legal = root_count() > 0 && is_legal_move(position, side, move_list[0]);
   const bool line_from_best = legal && search_thread.root_pv[1] == pack_entry(move_list[0]);
   *reply = line_from_best && !book_is_on() ? expected_reply(side) : 0;
   iteration_depth = 0;

@@ -4,7 +4,7 @@
 #include "search/select.h"
 
 void save_position(PositionSnapshot& s) {
-  save_board(s);
+  save_board(position, s);
   s.time_control_mode = time_control_mode;
   s.move_overhead = move_overhead;
   for (int side = 0; side < 2; ++side) {
@@ -15,7 +15,7 @@ void save_position(PositionSnapshot& s) {
 }
 
 void restore_position(const PositionSnapshot& s) {
-  restore_board(s);
+  restore_board(position, s);
   time_control_mode = s.time_control_mode;
   move_overhead = s.move_overhead;
   for (int side = 0; side < 2; ++side) {

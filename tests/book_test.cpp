@@ -270,7 +270,7 @@ TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   // book's draws.
   interval_start = now_seconds();
   ply_start[1] = 0;
-  generate_moves(1, WHITE);
+  generate_moves(position, 1, WHITE);
   choose_book_move();
   ASSERT_NE(book_lines, nullptr);
   const std::string first = move_name(pack_move(move_list[0].from, move_list[0].to));
@@ -279,7 +279,7 @@ TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   ASSERT_TRUE(play_typed("e2e4"));
   ASSERT_TRUE(play_typed("d7d5"));
   ply_start[1] = 0;
-  generate_moves(1, WHITE);
+  generate_moves(position, 1, WHITE);
   choose_book_move();
   ASSERT_NE(book_lines, nullptr);
   EXPECT_EQ(move_name(pack_move(move_list[0].from, move_list[0].to)), "e4d5");
@@ -288,7 +288,7 @@ TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   ASSERT_TRUE(play_typed("b1c3"));
   ASSERT_TRUE(play_typed("d5e4"));
   ply_start[1] = 0;
-  generate_moves(1, WHITE);
+  generate_moves(position, 1, WHITE);
   choose_book_move();
   EXPECT_EQ(book_lines, nullptr);
   EXPECT_LT(move_list[0].score, 0);

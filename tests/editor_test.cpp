@@ -165,7 +165,7 @@ TEST_F(Editor, TheSideNotToMoveMayNotStandInCheck) {
   feed_input("# Ke1 Re7 c ke8 .\n");
   board_editor();
   EXPECT_EQ(position.piece_at[E8 - 8], ROOK);
-  EXPECT_EQ(side_on_move(), BLACK);
+  EXPECT_EQ(side_on_move(position), BLACK);
 }
 
 TEST_F(Editor, LongWordsAreCutAndTheirRestDropped) {

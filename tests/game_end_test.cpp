@@ -77,7 +77,7 @@ TEST(Verdict, WhatTheRulesSayAboutThePosition) {
     }
     const Side to_move = play_line(side_to_move_of(c.fen), c.moves);
     SCOPED_TRACE(std::string(c.fen) + " " + c.moves);
-    EXPECT_EQ(verdict_on_board(to_move, 2), c.want);
+    EXPECT_EQ(verdict_on_board(position, to_move, 2), c.want);
   }
 }
 

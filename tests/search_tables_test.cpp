@@ -286,7 +286,7 @@ TEST(Repetition, CountsEarlierOccurrencesOfTheSamePosition) {
       hash_enabled = static_cast<int16_t>(hashing);
       const Side first = c.fen[std::string(c.fen).find(' ') + 1] == 'w' ? WHITE : BLACK;
       play_line(first, c.moves);
-      EXPECT_EQ(repetition_count(), c.want) << c.why << (hashing ? "" : ", hashing off");
+      EXPECT_EQ(repetition_count(position), c.want) << c.why << (hashing ? "" : ", hashing off");
       hash_enabled = 1;
     }
   }
@@ -299,13 +299,13 @@ TEST(Repetition, ThePositionsPassedSurviveATakeBackAndHashingSwitchedOn) {
   play_line(BLACK, "g8f6 f3g1");
   run_command("hash", "hash");
   play_line(BLACK, "f6g8");
-  EXPECT_EQ(repetition_count(), 2);
+  EXPECT_EQ(repetition_count(position), 2);
   undo_last_move();
   undo_last_move();
-  EXPECT_EQ(repetition_count(), 1);  // knights on f3 and f6 once before
+  EXPECT_EQ(repetition_count(position), 1);  // knights on f3 and f6 once before
   EXPECT_EQ(position.last_irreversible, -1);
   play_line(WHITE, "f3h4 f6g8 h4f3");
-  EXPECT_EQ(repetition_count(), 2);  // knight on f3, Black to move
+  EXPECT_EQ(repetition_count(position), 2);  // knight on f3, Black to move
 }
 
 struct TargetCase {

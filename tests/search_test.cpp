@@ -38,11 +38,11 @@ constexpr PackedMove mv(const char* text) { return pack_move(sq(text), sq(text +
 
 // Plays a move of `side` for the game record, as a game move would be.
 void play_game_move(Side side, const char* text) {
-  generate_moves(2, side);
+  generate_moves(position, 2, side);
   for (int i = ply_start[2]; i < ply_start[3]; ++i) {
     if (pack_move(move_list[i].from, move_list[i].to) == mv(text)) {
       UndoInfo undo;
-      play_move(side, move_list[i], undo);
+      play_move(position, side, move_list[i], undo);
       return;
     }
   }
@@ -88,7 +88,7 @@ void prepare_root(Side side, int16_t depth) {
   ordering.hash_move = 0;
   clear_tt();
   ply_start[1] = 0;
-  generate_moves(1, side);
+  generate_moves(position, 1, side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
 }
 
@@ -435,9 +435,9 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
   for (int i = ply_start[1]; i < ply_start[2]; ++i) {
     const MoveEntry& e = move_list[i];
     UndoInfo undo;
-    play_move(BLACK, e, undo);
-    const bool legal = !is_attacked(position.piece_squares[BLACK][0], WHITE);
-    take_back_move(BLACK, e, undo);
+    play_move(position, BLACK, e, undo);
+    const bool legal = !is_attacked(position, position.piece_squares[BLACK][0], WHITE);
+    take_back_move(position, BLACK, e, undo);
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     EXPECT_EQ((e.flags & MF_DRAW) != 0, legal);
     if (i == ply_start[1]) {
@@ -454,16 +454,16 @@ TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
   // draw by a side that is a rook down.
   fresh_engine();
   load_fen("3r3k/8/8/8/8/8/8/4K3 w - - 0 1");
-  generate_moves(2, WHITE);
+  generate_moves(position, 2, WHITE);
   const MoveEntry* step_entry = nullptr;
   for (int i = ply_start[2]; i < ply_start[3]; ++i)
     if (pack_move(move_list[i].from, move_list[i].to) == mv("e1d1")) step_entry = &move_list[i];
   ASSERT_NE(step_entry, nullptr);
   const MoveEntry step_move = *step_entry;
   UndoInfo undo;
-  play_move(WHITE, step_move, undo);
+  play_move(position, WHITE, step_move, undo);
   const PositionStamp king_on_d1 = position.position_history[1];
-  take_back_move(WHITE, step_move, undo);
+  take_back_move(position, WHITE, step_move, undo);
   const char* history[] = {"a2a3", "c1d1", "d1c1", "c1d1", "d1e1"};
   for (int i = 0; i < 5; ++i) {
     position.game_record[i].move = mv(history[i]);

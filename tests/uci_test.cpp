@@ -85,10 +85,10 @@ TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
   EXPECT_EQ(position.piece_at[sq("b8")], ROOK);
   EXPECT_EQ(position.side_at[sq("b8")], WHITE);
   EXPECT_EQ(position.last_game_index, 4);
-  EXPECT_EQ(side_on_move(), BLACK);
+  EXPECT_EQ(side_on_move(position), BLACK);
   run("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1");
   EXPECT_EQ(position.piece_at[sq("g1")], KING);
-  EXPECT_EQ(side_on_move(), BLACK);
+  EXPECT_EQ(side_on_move(position), BLACK);
 }
 
 // The position a line leaves, to compare with another's.
