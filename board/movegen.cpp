@@ -314,7 +314,10 @@ void generate_moves(const Position& pos, int ply, Side side) {
   if (queen_promotions > 0) append_under_promotions(ply);
 }
 
-void generate_captures(const Position& pos, int ply, Side side, Side xside) {
+// Kept out of line: inlined into the search's one call, in alpha_beta, it
+// made the bench about 4 % slower once the search took the position as an
+// argument.
+[[gnu::noinline]] void generate_captures(const Position& pos, int ply, Side side, Side xside) {
   if (!list_has_room(ply)) return;
   const int push = side == WHITE ? 8 : -8;
   const int push_rank = side == WHITE ? 6 : 1;

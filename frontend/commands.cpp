@@ -141,7 +141,7 @@ void ponder_before_input() {
   std::memcpy(guess, move_text, sizeof guess);
   if (parse_user_move(guess, EntryMode::PLAY_QUIETLY, nullptr)) {
     search_purpose = SEARCH_PONDER;
-    choose_move(computer_side, MoveMode::SEARCH_ONLY);
+    choose_move(position, computer_side, MoveMode::SEARCH_ONLY);
     search_purpose = SEARCH_FOR_MOVE;
     stopped_by_input = 0;
     parse_user_move(guess, EntryMode::TAKE_BACK_QUIET, nullptr);
@@ -358,7 +358,7 @@ void analyse_position() {
   if (iteration_depth == 0) update_elapsed(true);
   search_purpose = SEARCH_ANALYSIS;
   stopped_by_input = 0;
-  choose_move(side, MoveMode::SEARCH_ONLY, limits);
+  choose_move(position, side, MoveMode::SEARCH_ONLY, limits);
   search_purpose = SEARCH_FOR_MOVE;
   analysis_wanted = stopped_by_input != 0;
   analysis_depth = analysis_wanted ? iteration_depth : 0;
@@ -541,7 +541,7 @@ bool run_command(const char* word, const char* line) {
     // In force mode the main loop would let only one side move, again and again.
     force_mode = 0;
     give_user_side_to_move();
-    choose_move(player_side, MoveMode::PLAY, engine_move_limits());
+    choose_move(position, player_side, MoveMode::PLAY, engine_move_limits());
     return true;
   } else if (is("reverse")) {
     toggle(reverse_view);

@@ -400,7 +400,7 @@ void go_command(const char* p) {
   go_limits.turn_start_ms = now_ms();
   start_turn_watch();
   PackedMove reply = 0;
-  const PackedMove best = search_for_gui(searched_side, go_limits, &reply);
+  const PackedMove best = search_for_gui(position, searched_side, go_limits, &reply);
   const bool stopped = stopped_by_input != 0;
   search_purpose = SEARCH_FOR_MOVE;
   start_turn_watch();

@@ -165,7 +165,7 @@ int64_t run_bench() {
     ++number;
     set_bench_defaults();
     if (!set_board_from_fen(position, p.fen)) continue;
-    const int32_t n = search_fixed_depth(position.side_to_move, p.depth);
+    const int32_t n = search_fixed_depth(position, position.side_to_move, p.depth);
     total += n;
     std::printf("%d %ld\n", number, static_cast<long>(n));
   }

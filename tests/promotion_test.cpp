@@ -214,7 +214,7 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
     const BoardCopy before = copy_board();
     deterministic_search(c.depth);
     testing::internal::CaptureStdout();
-    choose_move(WHITE, MoveMode::PLAY);
+    choose_move(position, WHITE, MoveMode::PLAY);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.announced);
     end_search_settings();
     ASSERT_EQ(position.last_game_index, 0);

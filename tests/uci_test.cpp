@@ -69,9 +69,9 @@ TEST_F(Uci, ClearHashEmptiesTheTable) {
   TTEntry e{};
   e.lock = position.position_lock;
   e.generation = tt_generation;
-  tt_slot(WHITE).store(e);
+  tt_slot(position, WHITE).store(e);
   run("setoption name Clear Hash");
-  EXPECT_NE(tt_slot(WHITE).load().generation, tt_generation);
+  EXPECT_NE(tt_slot(position, WHITE).load().generation, tt_generation);
 }
 
 TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
