@@ -129,7 +129,7 @@ namespace {
 void show_square_values() {
   int16_t values[64];
   int16_t total = 0;
-  square_values(eval_context, values, total);
+  square_values(position, eval_context, values, total);
   for (int sq = 0; sq < 64; ++sq) {
     if (position.side_at[sq] == NEUTRAL)
       std::printf("  - ");
@@ -150,7 +150,7 @@ void show_piece_values() {
   const Side side = (word[0] == 'w' || word[0] == 'W') ? WHITE : BLACK;
   int16_t values[64];
   int16_t total = 0;
-  piece_values(eval_context, side, kind_of_letter(word[1]), values, total);
+  piece_values(position, eval_context, side, kind_of_letter(word[1]), values, total);
   for (const int16_t v : values) std::printf("%3d ", v);
   std::printf("Score= %d", total);
 }

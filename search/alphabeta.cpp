@@ -105,7 +105,9 @@ inline bool wants_full_eval(int ply, int depth, int16_t alpha, int16_t beta, int
 // Whether the move of `entry`, neither castling nor en passant, leaves the
 // king of `side` on `king` attacked, worked out before it is made. Out of
 // check, only a king move or a line through the square left can do that.
-inline bool leaves_king_attacked(const Position& pos, Side side, const MoveEntry& entry, Square king, bool checked) {
+// Always inlined: out of line, as the compiler chose once the evaluation
+// took the position too, a bench ran 0.4 % more instructions.
+[[gnu::always_inline]] inline bool leaves_king_attacked(const Position& pos, Side side, const MoveEntry& entry, Square king, bool checked) {
   const Side xside = opponent_of[side];
   if (entry.from == king) return is_attacked_after(pos, entry.to, xside, entry.from, entry.to) != 0;
   if (checked) return is_attacked_after(pos, king, xside, entry.from, entry.to) != 0;
@@ -199,7 +201,7 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
   const Side xside = opponent_of[side];
   // Fetched before it is known whether the node evaluates in full: by the
   // time it does, the entry is in the cache.
-  prefetch_eval_cache();
+  prefetch_eval_cache(pos);
   ++t.nodes;
   *rep_out = 0;
   t.stalemated_at[ply] = 0;
@@ -234,12 +236,12 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
     ++t.eval_count;
     if (mover_king_attacked(pos, t, side, ply, enemy_king))
       return static_cast<int16_t>(king_capture_score(ply));
-    checked = evaluate_fully(eval_context, phase_weights, side);
+    checked = evaluate_fully(pos, eval_context, phase_weights, side);
   } else {
     if (mover_king_attacked(pos, t, side, ply, enemy_king))
       return static_cast<int16_t>(king_capture_score(ply));
     checked = own_king_attacked(pos, t, xside, ply, own_king);
-    if (t.bare_king_mode) bare_king_score(phase_weights, side);
+    if (t.bare_king_mode) bare_king_score(pos, phase_weights, side);
   }
   score = eval_work.node_score;
 

@@ -162,11 +162,11 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
   compute_time_target(side, mode, *running_limits);
   bonus_time = 0;
 
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(pos, eval_context, phase_weights);
   // Only this call's pieces should count for the multi-en-prise penalty.
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t root_eval = 0;
-  static_score(eval_context, phase_weights, eval_work, side, root_eval);
+  static_score(pos, eval_context, phase_weights, eval_work, side, root_eval);
   search_thread.ply_positional[0] = static_cast<int16_t>(-root_eval);
 
   if (iteration_depth != 0) return;

@@ -100,7 +100,7 @@ void set_up() {
 
 TEST(Displays, TheAnalysisWouldSetTheFlags) {
   set_up();
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
   EXPECT_EQ(eval_context.minors_developed[BLACK], 1);
   EXPECT_EQ(eval_context.kings_opposite, 1);

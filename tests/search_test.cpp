@@ -78,10 +78,10 @@ const MoveEntry* root_entry(const char* text) {
 void prepare_root(Side side, int16_t depth) {
   stop_search = 0;
   iteration_depth = depth;
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t v = 0;
-  static_score(eval_context, phase_weights, eval_work, side, v);
+  static_score(position, eval_context, phase_weights, eval_work, side, v);
   search_thread.ply_positional[0] = static_cast<int16_t>(-v);
   search_thread.saved_score[0] = 12000;
   position.last_to = -1;
