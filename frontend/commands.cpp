@@ -602,7 +602,7 @@ bool run_command(const char* word, const char* line) {
     long depth = 0;
     if (scan_long(p, depth) && depth >= 1 && depth <= 10) perft_command(position, static_cast<int>(depth));
   } else if (is("bench")) {
-    run_bench();
+    run_bench(position);
   } else if (is("time")) {
     clock_command(line, true);
   } else if (is("otim")) {

@@ -33,7 +33,7 @@ bool king_on(int sq, Side side) { return position.piece_at[sq] == KING && positi
 }  // namespace
 
 void board_editor() {
-  save_position(before_edit);
+  save_position(position, before_edit);
   const Side to_move = side_on_move(position);
   show_board();
   print_console_line(".   exit to main");
@@ -71,7 +71,7 @@ void board_editor() {
     playable = may_be_side_to_move(position, to_move);
   }
   if (!playable) {
-    restore_position(before_edit);
+    restore_position(position, before_edit);
     report_illegal_position();
     show_board();
     return;

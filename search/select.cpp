@@ -199,7 +199,7 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
     stop_search = 1;
     root_move_scored = 1;
   } else if (book_is_on()) {
-    search_hooks.book_choice();
+    search_hooks.book_choice(pos);
     if (book_is_on()) {
       stop_search = 1;
       root_move_scored = 1;

@@ -56,9 +56,10 @@ Handoff handoff;
 int waiting_to_copy = 0;
 int running = 0;
 
-// The helper takes the engine thread's position and search state as its own.
-void take_handoff(int index) {
-  position = *handoff.position;
+// The helper takes the engine thread's position, into pos, and search state
+// as its own.
+void take_handoff(Position& pos, int index) {
+  pos = *handoff.position;
   const int first = handoff.ply_start[1], end = handoff.ply_start[2];
   for (int p = 0; p <= MAX_PLY; ++p) ply_start[p] = handoff.ply_start[p];
   for (int i = first; i < end; ++i) move_list[i] = handoff.move_list[i];
@@ -102,7 +103,7 @@ void helper_main(int index) {
       wake.wait(held, [&] { return ending || search_number != seen; });
       if (ending) return;
       seen = search_number;
-      take_handoff(index);
+      take_handoff(position, index);
       side = handoff.side;
       depth_limit = handoff.depth_limit;
       if (--waiting_to_copy == 0) done.notify_all();

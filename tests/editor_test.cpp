@@ -35,7 +35,7 @@ void feed_input(const std::string& text) {
 
 std::unique_ptr<PositionSnapshot> snapshot() {
   auto s = std::make_unique<PositionSnapshot>();
-  save_position(*s);
+  save_position(position, *s);
   return s;
 }
 

@@ -70,7 +70,7 @@ struct Kept {
 
 Kept keep() {
   Kept k;
-  save_position(*k.position);
+  save_position(position, *k.position);
   k.minors[0] = eval_context.minors_developed[0];
   k.minors[1] = eval_context.minors_developed[1];
   k.opposite = eval_context.kings_opposite;

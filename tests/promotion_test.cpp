@@ -223,14 +223,14 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
     const BoardCopy after = copy_board();
 
     const std::string file = dir.path("engine.sav");
-    ASSERT_TRUE(save_game_to(file.c_str()));
+    ASSERT_TRUE(save_game_to(position, file.c_str()));
     const std::string record = last_line(read_text(file));
     EXPECT_EQ(record.substr(0, record.find(' ')), std::to_string(played));
     undo_last_move();
     EXPECT_EQ(board_difference(copy_board(), before), "");
 
     fresh_engine();
-    ASSERT_EQ(load_game_from(file.c_str()), 1);
+    ASSERT_EQ(load_game_from(position, file.c_str()), 1);
     EXPECT_EQ(position.game_record[0].move, played);
     const BoardCopy loaded = copy_board();
     EXPECT_EQ(loaded.piece, after.piece);
@@ -278,7 +278,7 @@ TEST(Promotion, SaveFileHoldsTheKind) {
     clock_left[WHITE] = clock_left[BLACK] = 0;
     moves_left[WHITE] = moves_left[BLACK] = 0;
     const std::string file = dir.path("game.sav");
-    ASSERT_TRUE(save_game_to(file.c_str()));
+    ASSERT_TRUE(save_game_to(position, file.c_str()));
     const std::string text = read_text(file);
     const int move = 54 * 256 + 63 + c.code * 16384;
     EXPECT_EQ(last_line(text), std::to_string(move) + " 0 0 0 0 4 2");
@@ -298,7 +298,7 @@ TEST(Promotion, SaveFileHoldsTheKind) {
     }
     const BoardCopy saved = copy_board();
     fresh_engine();
-    ASSERT_EQ(load_game_from(file.c_str()), 1);
+    ASSERT_EQ(load_game_from(position, file.c_str()), 1);
     EXPECT_EQ(copy_board().piece, saved.piece);
     EXPECT_EQ(copy_board().side, saved.side);
     ASSERT_EQ(position.last_game_index, 14);

@@ -654,8 +654,8 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   const int16_t last = position.last_game_index;
   const int16_t depth = max_depth;
   testing::internal::CaptureStdout();
-  const int64_t first = run_bench();
-  const int64_t second = run_bench();
+  const int64_t first = run_bench(position);
+  const int64_t second = run_bench(position);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(first, kBenchSignature);
   EXPECT_EQ(first, second);
@@ -683,7 +683,7 @@ TEST(Bench, TheSearchThreadIsKept) {
   ASSERT_NE(before.root_pv[1], 0);
   ASSERT_NE(order_before.killer1[2], 0);
   testing::internal::CaptureStdout();
-  run_bench();
+  run_bench(position);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(search_thread.nodes, before.nodes);
   EXPECT_EQ(search_thread.eval_count, before.eval_count);
@@ -709,7 +709,7 @@ TEST(Bench, TheGameKeepsItsBook) {
   const BookLine* const book = book_lines;
   ASSERT_NE(book, nullptr);
   testing::internal::CaptureStdout();
-  run_bench();
+  run_bench(position);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(book_lines, book);
   book_off();

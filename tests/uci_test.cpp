@@ -95,7 +95,7 @@ TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
 std::unique_ptr<PositionSnapshot> position_after(const char* line) {
   Uci::run(line);
   auto snapshot = std::make_unique<PositionSnapshot>();
-  save_position(*snapshot);
+  save_position(position, *snapshot);
   return snapshot;
 }
 
@@ -139,7 +139,7 @@ TEST_F(Uci, AnIllegalMoveLeavesThePositionBeforeIt) {
     const auto want = position_after(c.played);
     EXPECT_EQ(run(c.line), std::string("info string ") + c.report + "\n") << c.line;
     auto got = std::make_unique<PositionSnapshot>();
-    save_position(*got);
+    save_position(position, *got);
     EXPECT_TRUE(same_game(*want, *got)) << c.line;
   }
 }

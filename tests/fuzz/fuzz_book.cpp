@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   load_book_file("fuzz.book");
   ply_start[1] = 0;
   generate_moves(position, 1, player_side);
-  if (book_lines) choose_book_move();
+  if (book_lines) choose_book_move(position);
   book_off();
   fuzz_check_state("after the book");
   return 0;
