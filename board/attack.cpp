@@ -25,8 +25,8 @@ constexpr LineDirections make_line_direction() {
 constexpr LineDirections line_direction = make_line_direction();
 
 // Both sides' pieces after a move from `from` to `to`.
-inline uint64_t occupancy_after(Square from, Square to) {
-  return ((position.occupied[WHITE] | position.occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
+inline uint64_t occupancy_after(const Position& pos, Square from, Square to) {
+  return ((pos.occupied[WHITE] | pos.occupied[BLACK]) & ~square_bit(from)) | square_bit(to);
 }
 
 // Whether a piece of `sliders` is the first piece from `square` along one
@@ -46,8 +46,8 @@ template <int First, int Last>
 // knight or king would attack from are tested by their bits; along each
 // line only the first piece counts, and only lines holding a slider of
 // `side` that moves along them are scanned.
-[[gnu::always_inline]] inline int attacked_on(Square square, Side side, uint64_t all, uint64_t gone) {
-  const uint64_t* own = position.kind_squares[side];
+[[gnu::always_inline]] inline int attacked_on(const Position& pos, Square square, Side side, uint64_t all, uint64_t gone) {
+  const uint64_t* own = pos.kind_squares[side];
   const uint64_t keep = ~gone;
   // A pawn of `side` attacks from where a pawn of the other side on
   // `square` would attack.
@@ -63,12 +63,12 @@ template <int First, int Last>
 
 }  // namespace
 
-int is_attacked(Square square, Side side) {
-  return attacked_on(square, side, position.occupied[WHITE] | position.occupied[BLACK], 0);
+int is_attacked(const Position& pos, Square square, Side side) {
+  return attacked_on(pos, square, side, pos.occupied[WHITE] | pos.occupied[BLACK], 0);
 }
 
-int is_attacked_after(Square square, Side side, Square from, Square to) {
-  return attacked_on(square, side, occupancy_after(from, to), square_bit(to));
+int is_attacked_after(const Position& pos, Square square, Side side, Square from, Square to) {
+  return attacked_on(pos, square, side, occupancy_after(pos, from, to), square_bit(to));
 }
 
 namespace {
@@ -104,22 +104,22 @@ inline int slider_through(Square square, Square through, const uint64_t* own, ui
 
 }  // namespace
 
-int piece_attacks(Square from, Square target) {
-  return kind_attacks(position.piece_at[from], position.side_at[from], from, target, position.occupied[WHITE] | position.occupied[BLACK]);
+int piece_attacks(const Position& pos, Square from, Square target) {
+  return kind_attacks(pos.piece_at[from], pos.side_at[from], from, target, pos.occupied[WHITE] | pos.occupied[BLACK]);
 }
 
-int checks_after(Side side, Square from, Square to, PieceKind kind, Square king) {
-  const uint64_t all = occupancy_after(from, to);
+int checks_after(const Position& pos, Side side, Square from, Square to, PieceKind kind, Square king) {
+  const uint64_t all = occupancy_after(pos, from, to);
   // The moved piece attacks from `to` only: the line search must not find it
   // on the square it left.
   return kind_attacks(kind, side, to, king, all) |
-         slider_through(king, from, position.kind_squares[side], square_bit(from), all);
+         slider_through(king, from, pos.kind_squares[side], square_bit(from), all);
 }
 
-int attacked_through_after(Square square, Side side, Square from, Square to) {
-  return slider_through(square, from, position.kind_squares[side], square_bit(to), occupancy_after(from, to));
+int attacked_through_after(const Position& pos, Square square, Side side, Square from, Square to) {
+  return slider_through(square, from, pos.kind_squares[side], square_bit(to), occupancy_after(pos, from, to));
 }
 
-int attacked_through(Square square, Side side, Square vacated) {
-  return slider_through(square, vacated, position.kind_squares[side], 0, position.occupied[WHITE] | position.occupied[BLACK]);
+int attacked_through(const Position& pos, Square square, Side side, Square vacated) {
+  return slider_through(square, vacated, pos.kind_squares[side], 0, pos.occupied[WHITE] | pos.occupied[BLACK]);
 }

@@ -21,36 +21,36 @@ struct UndoInfo {
   uint32_t lock;
 };
 
-void play_move(Side side, const MoveEntry& entry, UndoInfo& undo);
+void play_move(Position& pos, Side side, const MoveEntry& entry, UndoInfo& undo);
 // play_move without writing the position after the move into
 // position_history: for the search, below the plies at which it tests
 // repetitions, where no repetition test reads that entry before a move
 // made at a shallower ply writes it again. The fifty-move base is kept as
 // by play_move.
-void play_move_unstamped(Side side, const MoveEntry& entry, UndoInfo& undo);
-void take_back_move(Side side, const MoveEntry& entry, const UndoInfo& undo);
+void play_move_unstamped(Position& pos, Side side, const MoveEntry& entry, UndoInfo& undo);
+void take_back_move(Position& pos, Side side, const MoveEntry& entry, const UndoInfo& undo);
 
 // Moves the pieces listed after the one on `sq` one place up the list of
 // `side`, over it; the list's last place is left as it was.
-inline void close_list_gap(Side side, int sq) {
-  int16_t* list = position.piece_squares[side];
-  const int last = position.non_king_count[side];
-  for (int i = position.list_index[sq]; i < last; ++i) {
+inline void close_list_gap(Position& pos, Side side, int sq) {
+  int16_t* list = pos.piece_squares[side];
+  const int last = pos.non_king_count[side];
+  for (int i = pos.list_index[sq]; i < last; ++i) {
     const int16_t next = list[i + 1];
     list[i] = next;
-    position.list_index[next] = static_cast<int16_t>(i);
+    pos.list_index[next] = static_cast<int16_t>(i);
   }
 }
 
 // What a pawn of `side` capturing from file f to file g does to the
 // positional part, from the pawn files before the capture.
-inline int16_t pawn_file_change_delta(Side side, int f, int g) {
-  const int n_from = position.pawns_on_file[side][f];
-  const int n_to = position.pawns_on_file[side][g] + 1;
+inline int16_t pawn_file_change_delta(const Position& pos, Side side, int f, int g) {
+  const int n_from = pos.pawns_on_file[side][f];
+  const int n_to = pos.pawns_on_file[side][g] + 1;
   if (n_to > n_from) return -15;
   if (n_to < n_from) return 15;
   // The file beyond g is neither f nor g: the capture does not change it.
-  if (g == 0 || g == 7 || position.pawns_on_file[side][2 * g - f] == 0) return -15;
+  if (g == 0 || g == 7 || pos.pawns_on_file[side][2 * g - f] == 0) return -15;
   return 0;
 }
 
@@ -62,23 +62,23 @@ struct MoveBalance {
   int16_t pawn_material[2];
   int16_t positional_delta;
 };
-inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
+inline MoveBalance balance_after(const Position& pos, Side side, const MoveEntry& entry) {
   const Side xside = opponent_of[side];
-  MoveBalance b{{position.material[0], position.material[1]}, {position.pawn_material[0], position.pawn_material[1]}, 0};
+  MoveBalance b{{pos.material[0], pos.material[1]}, {pos.pawn_material[0], pos.pawn_material[1]}, 0};
   const int from = entry.from;
   const int to = entry.to;
-  if (position.side_at[to] != NEUTRAL) {
-    const int ck = position.piece_at[to];
+  if (pos.side_at[to] != NEUTRAL) {
+    const int ck = pos.piece_at[to];
     if (ck == PAWN) b.pawn_material[xside] = static_cast<int16_t>(b.pawn_material[xside] - 100);
-    if (position.piece_at[from] == PAWN) b.positional_delta = pawn_file_change_delta(side, file_of[from], file_of[to]);
+    if (pos.piece_at[from] == PAWN) b.positional_delta = pawn_file_change_delta(pos, side, file_of[from], file_of[to]);
     b.material[xside] = static_cast<int16_t>(b.material[xside] - piece_value[ck]);
-    b.positional_delta = static_cast<int16_t>(b.positional_delta + position.square_score[to]);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta + pos.square_score[to]);
   }
   if (entry.flags & MF_PROMOTE) {
     const int kind = promotion_of(entry);
     b.material[side] = static_cast<int16_t>(b.material[side] + piece_value[kind] - piece_value[PAWN]);
     b.pawn_material[side] = static_cast<int16_t>(b.pawn_material[side] - 100);
-    b.positional_delta = static_cast<int16_t>(b.positional_delta - position.square_score[from]);
+    b.positional_delta = static_cast<int16_t>(b.positional_delta - pos.square_score[from]);
   }
   return b;
 }
@@ -91,25 +91,25 @@ inline MoveBalance balance_after(Side side, const MoveEntry& entry) {
 // a take-back restores, stays as it is.
 // The record entry and position stamp past the end, which only the move's
 // own search would read, are left alone.
-inline void leave_trace_of_move(Side side, const MoveEntry& entry, const MoveBalance& balance) {
+inline void leave_trace_of_move(Position& pos, Side side, const MoveEntry& entry, const MoveBalance& balance) {
   const int to = entry.to;
-  const Side cs = position.side_at[to];
+  const Side cs = pos.side_at[to];
   if (cs != NEUTRAL) {
-    close_list_gap(cs, to);
-    const int n = position.non_king_count[cs];
-    position.piece_squares[cs][n] = static_cast<int16_t>(to);
-    position.list_index[to] = static_cast<int16_t>(n);
+    close_list_gap(pos, cs, to);
+    const int n = pos.non_king_count[cs];
+    pos.piece_squares[cs][n] = static_cast<int16_t>(to);
+    pos.list_index[to] = static_cast<int16_t>(n);
   } else {
-    position.list_index[to] = position.list_index[entry.from];  // unread while the square is empty
+    pos.list_index[to] = pos.list_index[entry.from];  // unread while the square is empty
   }
-  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) position.queen_total[side] = 1;
-  position.last_to = static_cast<int16_t>(to);
-  position.positional_delta = balance.positional_delta;
+  if ((entry.flags & MF_PROMOTE) && promotion_of(entry) == QUEEN) pos.queen_total[side] = 1;
+  pos.last_to = static_cast<int16_t>(to);
+  pos.positional_delta = balance.positional_delta;
 }
 enum class EnPassantMode { remove, restore };
-void en_passant_fixup(Square from, Square to, EnPassantMode mode, Side captured_side);
-void hash_move_piece(Side side, PieceKind kind, Square from, Square to);
-void undo_castling(Side side, Square king_from, Square king_to);
+void en_passant_fixup(Position& pos, Square from, Square to, EnPassantMode mode, Side captured_side);
+void hash_move_piece(Position& pos, Side side, PieceKind kind, Square from, Square to);
+void undo_castling(Position& pos, Side side, Square king_from, Square king_to);
 // Takes back game_record[last_game_index] on the board, for "undo" and
 // "remove" (undo_last_move, frontend/game.h). An en-passant capture is
 // recognised from the board and the record; a promotion by
@@ -117,12 +117,12 @@ void undo_castling(Side side, Square king_from, Square king_to);
 // back as a queen. Returns the side whose move it was, or NEUTRAL when
 // there was nothing to take back. The en-passant square becomes the one of
 // the position it leaves (en_passant_square_of_record).
-Side take_back_game_move();
+Side take_back_game_move(Position& pos);
 
 // The en-passant square of the position at the end of the game record: the
 // square a double pawn step of its last move passed over, or with an empty
 // record record_start_ep; -1 when there is none.
-int16_t en_passant_square_of_record();
+int16_t en_passant_square_of_record(const Position& pos);
 
 // Marks a game-record entry whose generation flags are not known (a game
 // read from a file). Move flags never use this bit.
@@ -139,8 +139,8 @@ PieceKind recorded_promotion(const GameRecordEntry& e);
 struct PromotionTotals {
   int16_t knights[2], bishops[2], rooks[2], queens[2];
 };
-PromotionTotals save_promotion_totals();
-void restore_promotion_totals(const PromotionTotals& t);
+PromotionTotals save_promotion_totals(const Position& pos);
+void restore_promotion_totals(Position& pos, const PromotionTotals& t);
 
 // Everything making and taking back moves changes besides the position
 // itself, for those that try moves outside the search (move entry, perft,
@@ -149,8 +149,8 @@ struct MoveSideEffects {
   int16_t ep_square, last_to, positional_delta;
   PromotionTotals totals;
 };
-MoveSideEffects save_side_effects();
-void restore_side_effects(const MoveSideEffects& s);
+MoveSideEffects save_side_effects(const Position& pos);
+void restore_side_effects(Position& pos, const MoveSideEffects& s);
 
 // For a game record read from a file, with the board, castled and
 // king_moves already loaded: recounts corner_moves from the record's moves,
@@ -159,4 +159,4 @@ void restore_side_effects(const MoveSideEffects& s);
 // the entries get their exact flags and 1 is returned; otherwise every entry
 // is marked RF_FLAGS_UNKNOWN and 0 is returned. The position, the record's
 // other fields and last_game_index are left as they were.
-int infer_record_flags();
+int infer_record_flags(Position& pos);

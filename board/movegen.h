@@ -3,6 +3,8 @@
 
 #include "board/types.h"
 
+struct Position;  // board/state.h
+
 // The move given the largest ordering bonus at the ply being generated.
 extern thread_local constinit PackedMove order_move;
 
@@ -14,9 +16,9 @@ constexpr int MAX_MOVES_PER_POSITION = 448;
 
 // Every promotion comes as four moves: the queen's where the pawn's moves
 // are, the knight's, rook's and bishop's at the end of the list.
-void generate_moves(int ply, Side side);
-void generate_piece_moves(Square square, int ply, Side side, Side xside);
-void add_scored_move(Square from, Square to, int ply, Side xside);
+void generate_moves(const Position& pos, int ply, Side side);
+void generate_piece_moves(const Position& pos, Square square, int ply, Side side, Side xside);
+void add_scored_move(const Position& pos, Square from, Square to, int ply, Side xside);
 // Promotions here are to a queen only.
-void generate_captures(int ply, Side side, Side xside);
-int castling_allowed(Side side, Square king_from, Square king_to);
+void generate_captures(const Position& pos, int ply, Side side, Side xside);
+int castling_allowed(const Position& pos, Side side, Square king_from, Square king_to);

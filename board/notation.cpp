@@ -30,14 +30,14 @@ void append_letter(char* text, char letter) {
 bool on_last_rank(Square sq) { return sq < 8 || sq >= 56; }
 }  // namespace
 
-void move_to_text(Square from, Square to, int castling, PieceKind promoted) {
+void move_to_text(const Position& pos, Square from, Square to, int castling, PieceKind promoted) {
   if (from < 0 || from > 63 || to < 0 || to > 63) {
     move_text[0] = alt_text[0] = short_text[0] = 0;
     return;
   }
   const char ff = FILE_LETTERS[file_of[from]], fr = RANK_DIGITS[rank_of[from]];
   const char tf = FILE_LETTERS[file_of[to]], tr = RANK_DIGITS[rank_of[to]];
-  const int kind = position.piece_at[from];
+  const int kind = pos.piece_at[from];
   const char letter = kind >= NO_PIECE && kind <= KING ? PIECE_LETTERS[kind] : ' ';
 
   move_text[0] = ff;
@@ -57,7 +57,7 @@ void move_to_text(Square from, Square to, int castling, PieceKind promoted) {
 
   const char c = kind == PAWN ? ff : letter;
   short_text[0] = c;
-  if (position.side_at[to] == NEUTRAL) {
+  if (pos.side_at[to] == NEUTRAL) {
     if (kind == PAWN) {
       short_text[1] = tr;
       short_text[2] = 0;
@@ -78,30 +78,30 @@ void move_to_text(Square from, Square to, int castling, PieceKind promoted) {
   }
 }
 
-void entry_to_text(const MoveEntry& e) {
-  move_to_text(e.from, e.to, e.flags & MF_CASTLE, promotion_of(e));
+void entry_to_text(const Position& pos, const MoveEntry& e) {
+  move_to_text(pos, e.from, e.to, e.flags & MF_CASTLE, promotion_of(e));
 }
 
-void packed_to_text(PackedMove m) {
+void packed_to_text(const Position& pos, PackedMove m) {
   const Square from = move_from(m), to = move_to(m);
-  const bool promotes = position.piece_at[from] == PAWN && on_last_rank(to);
-  move_to_text(from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
+  const bool promotes = pos.piece_at[from] == PAWN && on_last_rank(to);
+  move_to_text(pos, from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
 }
 
-LineText start_line_text() {
+LineText start_line_text(const Position& pos) {
   LineText line{0};
   for (int sq = 0; sq < 64; ++sq)
-    if (position.piece_at[sq] == PAWN) line.pawns |= uint64_t{1} << sq;
+    if (pos.piece_at[sq] == PAWN) line.pawns |= uint64_t{1} << sq;
   return line;
 }
 
 // A pawn taken en passant stays among the pawns, but no later move of the
 // line starts from its square before another piece has gone there.
-void line_move_to_text(LineText& line, PackedMove m) {
+void line_move_to_text(const Position& pos, LineText& line, PackedMove m) {
   const Square from = move_from(m), to = move_to(m);
   const bool pawn = (line.pawns >> from) & 1;
   const bool promotes = pawn && on_last_rank(to);
-  move_to_text(from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
+  move_to_text(pos, from, to, 0, promotes ? promoted_kind(m) : NO_PIECE);
   line.pawns &= ~((uint64_t{1} << from) | (uint64_t{1} << to));
   if (pawn && !promotes) line.pawns |= uint64_t{1} << to;
 }

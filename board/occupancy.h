@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+struct Position;  // board/state.h
+
 // The masks themselves are members of Position (board/state.h).
 
 // From side_at and piece_at alone.
-void recompute_occupied();
+void recompute_occupied(Position& pos);
 
 constexpr uint64_t square_bit(int sq) { return uint64_t{1} << sq; }

@@ -5,7 +5,9 @@
 
 #include "board/types.h"
 
+struct Position;  // board/state.h
+
 // Leaves of the legal tree of `depth` plies for `side`, generating at `ply`.
-uint64_t perft_count(Side side, int depth, int ply);
+uint64_t perft_count(Position& pos, Side side, int depth, int ply);
 // The "perft N" command.
-void perft_command(int depth);
+void perft_command(Position& pos, int depth);

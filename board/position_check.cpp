@@ -5,12 +5,12 @@
 #include "board/tables.h"
 #include "board/types.h"
 
-int position_is_playable() {
+int position_is_playable(const Position& pos) {
   int kings[2] = {0, 0};
   int others[2] = {0, 0};
   for (int sq = 0; sq < 64; ++sq) {
-    const int s = position.side_at[sq];
-    const int k = position.piece_at[sq];
+    const int s = pos.side_at[sq];
+    const int k = pos.piece_at[sq];
     if (s == NEUTRAL) {
       if (k != NO_PIECE) return 0;
       continue;
@@ -28,6 +28,6 @@ int position_is_playable() {
   return 1;
 }
 
-bool may_be_side_to_move(Side to_move) {
-  return !is_attacked(position.piece_squares[opponent_of[to_move]][0], to_move);
+bool may_be_side_to_move(const Position& pos, Side to_move) {
+  return !is_attacked(pos, pos.piece_squares[opponent_of[to_move]][0], to_move);
 }

@@ -9,5 +9,5 @@ struct BoardSnapshot {
   int16_t player_side, computer_side;
 };
 
-void save_board(BoardSnapshot& s);
-void restore_board(const BoardSnapshot& s);
+void save_board(const Position& pos, BoardSnapshot& s);
+void restore_board(Position& pos, const BoardSnapshot& s);

@@ -19,11 +19,11 @@ constinit thread_local int16_t ply_start[MAX_PLY + 1]{};
 int16_t player_side = WHITE;
 int16_t computer_side = BLACK;
 
-Side side_on_move() {
-  if (position.last_game_index < 0) return position.record_start_side;
-  if (position.last_game_index >= GAME_RECORD_SIZE) return player_side;
+Side side_on_move(const Position& pos) {
+  if (pos.last_game_index < 0) return pos.record_start_side;
+  if (pos.last_game_index >= GAME_RECORD_SIZE) return player_side;
   // The piece that made the last move stands on its target square.
-  const Side mover = position.side_at[move_to(position.game_record[position.last_game_index].move) & 63];
+  const Side mover = pos.side_at[move_to(pos.game_record[pos.last_game_index].move) & 63];
   return mover == NEUTRAL ? player_side : opponent_of[mover];
 }
 
@@ -40,70 +40,70 @@ void fill_zobrist() {
       }
 }
 
-void rebuild_board_state() {
-  position.ep_square = -1;
+void rebuild_board_state(Position& pos) {
+  pos.ep_square = -1;
   for (int s = 0; s < 2; ++s) {
-    for (int f = 0; f < 8; ++f) position.pawns_on_file[s][f] = 0;
-    position.pawn_material[s] = 0;
-    position.material[s] = 0;
-    position.non_king_count[s] = 0;
+    for (int f = 0; f < 8; ++f) pos.pawns_on_file[s][f] = 0;
+    pos.pawn_material[s] = 0;
+    pos.material[s] = 0;
+    pos.non_king_count[s] = 0;
   }
-  position.position_key = 0;
-  position.position_lock = 0;
+  pos.position_key = 0;
+  pos.position_lock = 0;
   for (int sq = 0; sq < 64; ++sq) {
-    const int s = position.side_at[sq];
+    const int s = pos.side_at[sq];
     if (s == NEUTRAL) continue;
-    const int k = position.piece_at[sq];
-    position.material[s] = static_cast<int16_t>(position.material[s] + piece_value[k]);
+    const int k = pos.piece_at[sq];
+    pos.material[s] = static_cast<int16_t>(pos.material[s] + piece_value[k]);
     if (k == PAWN) {
-      position.pawn_material[s] = static_cast<int16_t>(position.pawn_material[s] + 100);
-      ++position.pawns_on_file[s][file_of[sq]];
+      pos.pawn_material[s] = static_cast<int16_t>(pos.pawn_material[s] + 100);
+      ++pos.pawns_on_file[s][file_of[sq]];
     }
     if (k == KING) {
-      position.list_index[sq] = 0;
+      pos.list_index[sq] = 0;
     } else {
       // A side can hold at most 15 pieces besides its king; positions with
       // more are refused before they reach the board.
-      if (position.non_king_count[s] >= 15) continue;
-      ++position.non_king_count[s];
-      position.list_index[sq] = position.non_king_count[s];
+      if (pos.non_king_count[s] >= 15) continue;
+      ++pos.non_king_count[s];
+      pos.list_index[sq] = pos.non_king_count[s];
     }
-    position.piece_squares[s][position.list_index[sq]] = static_cast<int16_t>(sq);
-    position.position_lock ^= zobrist[s][k][sq].lock;
-    position.position_key ^= zobrist[s][k][sq].key;
+    pos.piece_squares[s][pos.list_index[sq]] = static_cast<int16_t>(sq);
+    pos.position_lock ^= zobrist[s][k][sq].lock;
+    pos.position_key ^= zobrist[s][k][sq].key;
   }
-  recompute_occupied();
+  recompute_occupied(pos);
 }
 
-void recompute_hash_words() {
-  position.position_key = 0;
-  position.position_lock = 0;
+void recompute_hash_words(Position& pos) {
+  pos.position_key = 0;
+  pos.position_lock = 0;
   for (int sq = 0; sq < 64; ++sq) {
-    const int s = position.side_at[sq];
+    const int s = pos.side_at[sq];
     if (s == NEUTRAL) continue;
-    position.position_lock ^= zobrist[s][position.piece_at[sq]][sq].lock;
-    position.position_key ^= zobrist[s][position.piece_at[sq]][sq].key;
+    pos.position_lock ^= zobrist[s][pos.piece_at[sq]][sq].lock;
+    pos.position_key ^= zobrist[s][pos.piece_at[sq]][sq].key;
   }
 }
 
-void reset_board() {
-  position.last_game_index = -1;
-  position.last_irreversible = -1;
-  position.castled[WHITE] = position.castled[BLACK] = 0;
-  position.king_moves[WHITE] = position.king_moves[BLACK] = 0;
-  for (int16_t& c : position.corner_moves) c = 0;
+void reset_board(Position& pos) {
+  pos.last_game_index = -1;
+  pos.last_irreversible = -1;
+  pos.castled[WHITE] = pos.castled[BLACK] = 0;
+  pos.king_moves[WHITE] = pos.king_moves[BLACK] = 0;
+  for (int16_t& c : pos.corner_moves) c = 0;
   computer_side = BLACK;
   player_side = WHITE;
-  position.record_start_side = WHITE;
-  position.record_start_ep = -1;
+  pos.record_start_side = WHITE;
+  pos.record_start_ep = -1;
   for (int r = 0; r < 8; ++r)
     for (int f = 0; f < 8; ++f) {
       const int sq = r * 8 + f;
       file_of[sq] = static_cast<int16_t>(f);
       rank_of[sq] = static_cast<int16_t>(r);
-      position.piece_at[sq] = initial_piece[sq];
-      position.side_at[sq] = initial_side[sq];
+      pos.piece_at[sq] = initial_piece[sq];
+      pos.side_at[sq] = initial_side[sq];
     }
-  rebuild_board_state();
-  stamp_start_position(WHITE);
+  rebuild_board_state(pos);
+  stamp_start_position(pos, WHITE);
 }

@@ -106,13 +106,13 @@ extern int16_t computer_side;
 // The side to move on the board, from the game record: the opponent of the
 // side that made the last recorded move, or record_start_side when the
 // record is empty. Moves are only ever made for this side.
-Side side_on_move();
+Side side_on_move(const Position& pos);
 
 void fill_zobrist();
-void rebuild_board_state();
+void rebuild_board_state(Position& pos);
 // Recomputes position_key and position_lock from the board alone.
-void recompute_hash_words();
+void recompute_hash_words(Position& pos);
 // The board of a new game: the initial position, an empty record, White to
 // move and the user playing White. The new game itself (reset_game) also
 // resets the settings and reads the book.
-void reset_board();
+void reset_board(Position& pos);

@@ -178,14 +178,14 @@ int read_book_move(std::FILE* file, PackedMove* move_out, Side side) {
   return 1;
 }
 
-void choose_book_move() {
+void choose_book_move(const Position& pos) {
   std::srand(static_cast<unsigned>(interval_start));
   unsigned best = 0;
   PackedMove choice = 0;
-  const int played = position.last_game_index + 1;
+  const int played = pos.last_game_index + 1;
   for (const BookLine* line = book_lines; line; line = line->next) {
     int i = 0;
-    while (i < played && line->moves[i] != 0 && line->moves[i] == position.game_record[i].move) ++i;
+    while (i < played && line->moves[i] != 0 && line->moves[i] == pos.game_record[i].move) ++i;
     if (i < played || line->moves[i] == 0) continue;
     const unsigned r = static_cast<unsigned>(std::rand());
     if (r > best) {

@@ -5,6 +5,8 @@
 
 #include "board/types.h"
 
+struct Position;  // board/state.h
+
 constexpr int BOOK_LINE_MAX = 99;
 constexpr int BOOK_TOKEN_MAX = 98;
 constexpr const char* BOOK_FILE_NAME = "veldrane.book";
@@ -34,6 +36,6 @@ constexpr int BOOK_BAD_TOKEN = 2;
 // -1 at end of file, 0 for a comment or the end of a line of play, 1 for a
 // move, BOOK_BAD_TOKEN for a token that is no move.
 int read_book_move(std::FILE* file, PackedMove* move_out, Side side);
-void choose_book_move();
+void choose_book_move(const Position& pos);
 // Switches the book off and frees its lines.
 void book_off();

@@ -174,9 +174,9 @@ template <typename Reach>
 
 }  // namespace
 
-void compute_attacks(Side side, uint16_t map[64]) {
-  const uint64_t* kinds = position.kind_squares[side];
-  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
+void compute_attacks(const Position& pos, Side side, uint16_t map[64]) {
+  const uint64_t* kinds = pos.kind_squares[side];
+  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
   CountPlanes counts;
   uint64_t reach[7] = {};
   // The pawns all at once: each capture direction adds one to each square.
@@ -198,14 +198,14 @@ void compute_attacks(Side side, uint16_t map[64]) {
   for (int kind = PAWN; kind <= KING; ++kind) eval_work.attack_reach[side][kind] = reach[kind];
 }
 
-void set_phase_weights(PhaseWeights& weights) {
-  if (position.material[WHITE] == weights.material_at_weights[WHITE] &&
-      position.material[BLACK] == weights.material_at_weights[BLACK])
+void set_phase_weights(const Position& pos, PhaseWeights& weights) {
+  if (pos.material[WHITE] == weights.material_at_weights[WHITE] &&
+      pos.material[BLACK] == weights.material_at_weights[BLACK])
     return;
-  weights.material_at_weights[WHITE] = position.material[WHITE];
-  weights.material_at_weights[BLACK] = position.material[BLACK];
+  weights.material_at_weights[WHITE] = pos.material[WHITE];
+  weights.material_at_weights[BLACK] = pos.material[BLACK];
   for (int s = 0; s < 2; ++s)
-    weights.piece_material[s] = static_cast<int16_t>(pieces_value(position.material[s], position.pawn_material[s]));
+    weights.piece_material[s] = static_cast<int16_t>(pieces_value(pos.material[s], pos.pawn_material[s]));
   // Both sides together can exceed 16 bits with many promoted queens.
   const int m = weights.piece_material[WHITE] + weights.piece_material[BLACK];
   const int phase = m > 6600 ? 0 : m < 1400 ? 10 : (6600 - m) / 520;
@@ -264,27 +264,27 @@ bool is_outpost(Side side, int sq) {
   return true;
 }
 
-bool has_pawn_beside(Side side, int file) {
-  return (file > 0 && position.pawns_on_file[side][file - 1] > 0) ||
-         (file < 7 && position.pawns_on_file[side][file + 1] > 0);
+bool has_pawn_beside(const Position& pos, Side side, int file) {
+  return (file > 0 && pos.pawns_on_file[side][file - 1] > 0) ||
+         (file < 7 && pos.pawns_on_file[side][file + 1] > 0);
 }
 
-int16_t pawn_base(const PhaseWeights& weights, Side side, int sq) {
+int16_t pawn_base(const Position& pos, const PhaseWeights& weights, Side side, int sq) {
   const int file = file_of[sq];
-  const int weight = has_pawn_beside(side, file) ? weights.w_pawn_supported : weights.w_pawn_lone;
+  const int weight = has_pawn_beside(pos, side, file) ? weights.w_pawn_supported : weights.w_pawn_lone;
   const int push = side == WHITE ? pawn_push_table[sq] : pawn_push_table[63 - sq];
   return static_cast<int16_t>(push * weight / 10 + weights.w_pawn_phase);
 }
 
-void update_sticky_flags(EvalContext& ctx, const PhaseWeights& weights, int wk, int bk) {
+void update_sticky_flags(const Position& pos, EvalContext& ctx, const PhaseWeights& weights, int wk, int bk) {
   if (!ctx.minors_developed[WHITE]) {
-    const bool home = position.piece_at[2] == BISHOP || position.piece_at[1] == KNIGHT || position.piece_at[5] == BISHOP ||
-                      position.piece_at[6] == KNIGHT;
+    const bool home = pos.piece_at[2] == BISHOP || pos.piece_at[1] == KNIGHT || pos.piece_at[5] == BISHOP ||
+                      pos.piece_at[6] == KNIGHT;
     if (!home) ctx.minors_developed[WHITE] = 1;
   }
   if (!ctx.minors_developed[BLACK]) {
-    const bool home = position.piece_at[57] == KNIGHT || position.piece_at[58] == BISHOP || position.piece_at[62] == KNIGHT ||
-                      position.piece_at[61] == BISHOP;
+    const bool home = pos.piece_at[57] == KNIGHT || pos.piece_at[58] == BISHOP || pos.piece_at[62] == KNIGHT ||
+                      pos.piece_at[61] == BISHOP;
     if (!home) ctx.minors_developed[BLACK] = 1;
   }
   if (weights.game_phase < 5 && !ctx.kings_opposite) {
@@ -294,16 +294,16 @@ void update_sticky_flags(EvalContext& ctx, const PhaseWeights& weights, int wk, 
   }
 }
 
-void count_pieces(EvalContext& ctx) {
+void count_pieces(Position& pos, EvalContext& ctx) {
   for (int s = 0; s < 2; ++s) {
-    ctx.pawn_total[s] = position.knight_total[s] = position.bishop_total[s] = position.rook_total[s] = position.queen_total[s] = 0;
-    for (int i = 0; i <= position.non_king_count[s]; ++i) {
-      switch (position.piece_at[position.piece_squares[s][i]]) {
+    ctx.pawn_total[s] = pos.knight_total[s] = pos.bishop_total[s] = pos.rook_total[s] = pos.queen_total[s] = 0;
+    for (int i = 0; i <= pos.non_king_count[s]; ++i) {
+      switch (pos.piece_at[pos.piece_squares[s][i]]) {
         case PAWN: ++ctx.pawn_total[s]; break;
-        case KNIGHT: ++position.knight_total[s]; break;
-        case BISHOP: ++position.bishop_total[s]; break;
-        case ROOK: ++position.rook_total[s]; break;
-        case QUEEN: ++position.queen_total[s]; break;
+        case KNIGHT: ++pos.knight_total[s]; break;
+        case BISHOP: ++pos.bishop_total[s]; break;
+        case ROOK: ++pos.rook_total[s]; break;
+        case QUEEN: ++pos.queen_total[s]; break;
         default: break;
       }
     }
@@ -322,18 +322,18 @@ struct PawnTarget {
 PawnTarget pawn_targets[16 * 2];
 int pawn_target_count;
 
-void collect_pawn_targets() {
+void collect_pawn_targets(const Position& pos) {
   pawn_target_count = 0;
   for (int sq = 0; sq < 64; ++sq) {
-    if (position.piece_at[sq] != PAWN || position.side_at[sq] == NEUTRAL) continue;
-    const Side s = position.side_at[sq];
+    if (pos.piece_at[sq] != PAWN || pos.side_at[sq] == NEUTRAL) continue;
+    const Side s = pos.side_at[sq];
     const Side enemy = opponent_of[s];
     const int r = rank_of[sq];
     const int forward = s == WHITE ? 1 : -1;
     const bool on_seventh = s == WHITE ? r == 6 : r == 1;
     bool free = true;
     for (int t = sq + 8 * forward; t >= 0 && t < 64; t += 8 * forward)
-      if (position.piece_at[t] == PAWN || has_pawn_attacker(eval_work.attack_map[enemy][t])) {
+      if (pos.piece_at[t] == PAWN || has_pawn_attacker(eval_work.attack_map[enemy][t])) {
         free = false;
         break;
       }
@@ -361,15 +361,15 @@ void mark_zone_rays(EvalContext& ctx) {
 
 }  // namespace
 
-void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
-  const int wk = position.piece_squares[WHITE][0], bk = position.piece_squares[BLACK][0];
-  compute_attacks(WHITE, eval_work.attack_map[WHITE]);
-  compute_attacks(BLACK, eval_work.attack_map[BLACK]);
+void prepare_evaluation(Position& pos, EvalContext& ctx, PhaseWeights& weights) {
+  const int wk = pos.piece_squares[WHITE][0], bk = pos.piece_squares[BLACK][0];
+  compute_attacks(pos, WHITE, eval_work.attack_map[WHITE]);
+  compute_attacks(pos, BLACK, eval_work.attack_map[BLACK]);
   weights.material_at_weights[WHITE] = weights.material_at_weights[BLACK] = 0;
-  set_phase_weights(weights);
+  set_phase_weights(pos, weights);
 
-  count_pieces(ctx);
-  update_sticky_flags(ctx, weights, wk, bk);
+  count_pieces(pos, ctx);
+  update_sticky_flags(pos, ctx, weights, wk, bk);
 
   copy_table64(ctx.knight_table[WHITE], centre_table);
   copy_table64(ctx.knight_table[BLACK], centre_table);
@@ -377,11 +377,11 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
   copy_table64(ctx.bishop_table[BLACK], diagonal_table);
   mix_king_tables(weights, ctx.king_table[WHITE]);
   mix_king_tables(weights, ctx.king_table[BLACK]);
-  collect_pawn_targets();
+  collect_pawn_targets(pos);
   clear_eval_cache();
 
-  const bool white_home_king = position.castled[WHITE] == 0 && position.king_moves[WHITE] == 0;
-  const bool black_home_king = position.castled[BLACK] == 0 && position.king_moves[BLACK] == 0;
+  const bool white_home_king = pos.castled[WHITE] == 0 && pos.king_moves[WHITE] == 0;
+  const bool black_home_king = pos.castled[BLACK] == 0 && pos.king_moves[BLACK] == 0;
   const int wk_file = file_of[wk], bk_file = file_of[bk];
 
   for (int j = 0; j < 64; ++j) {
@@ -389,8 +389,8 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
     const bool out_w = is_outpost(WHITE, j);
     const bool out_b = is_outpost(BLACK, j);
 
-    int pw = pawn_base(weights, WHITE, j);
-    int pb = pawn_base(weights, BLACK, j);
+    int pw = pawn_base(pos, weights, WHITE, j);
+    int pb = pawn_base(pos, weights, BLACK, j);
     const bool flank = f < 2 || f > 5;
     const bool centre_file = f == 3 || f == 4;
     if (white_home_king) {
@@ -421,8 +421,8 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
 
     for (int s = 0; s < 2; ++s) {
       int near = 0;
-      for (int i = 0; i <= position.non_king_count[s]; ++i)
-        if (square_distance(position.piece_squares[s][i], j) < 3) ++near;
+      for (int i = 0; i <= pos.non_king_count[s]; ++i)
+        if (square_distance(pos.piece_squares[s][i], j) < 3) ++near;
       // Pieces of s attract the other side's knights.
       int16_t& k = ctx.knight_table[opponent_of[s]][j];
       k = static_cast<int16_t>(k + near * weights.w_knight_near_enemy);
@@ -441,13 +441,13 @@ void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights) {
           static_cast<int16_t>(ctx.bishop_table[BLACK][j] + weights.w_bishop_outpost);
     }
     for (int s = 0; s < 2; ++s) {
-      if (position.bishop_total[s] == 2)
+      if (pos.bishop_total[s] == 2)
         ctx.bishop_table[s][j] = static_cast<int16_t>(ctx.bishop_table[s][j] + 8);
-      if (position.knight_total[s] == 2)
+      if (pos.knight_total[s] == 2)
         ctx.knight_table[s][j] = static_cast<int16_t>(ctx.knight_table[s][j] + 5);
     }
 
-    if (position.piece_at[j] == BISHOP && position.side_at[j] != NEUTRAL) ctx.bishop_colour = ((r ^ f) & 1) ? 7 : 0;
+    if (pos.piece_at[j] == BISHOP && pos.side_at[j] != NEUTRAL) ctx.bishop_colour = ((r ^ f) & 1) ? 7 : 0;
 
     ctx.king_zone_bonus[WHITE][j] = db == 1 ? weights.w_king_zone_ray : 0;
     ctx.king_zone_bonus[BLACK][j] = dw == 1 ? weights.w_king_zone_ray : 0;

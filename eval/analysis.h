@@ -6,6 +6,8 @@
 
 #include "board/types.h"
 
+struct Position;  // board/state.h
+
 // The attack word of a side on a square: the number of its attackers in
 // the low byte, and above it the OR of attack_bits of their kinds.
 constexpr uint16_t attack_bits[8] = {0, 0x4000, 0x2800, 0x1800, 0x0400, 0x0200, 0x0100, 0};
@@ -113,9 +115,9 @@ extern const int16_t king_late_table[64];   // king at game_phase 10
 
 // Analyses the current position into ctx, and the weights of its material
 // into weights.
-void prepare_evaluation(EvalContext& ctx, PhaseWeights& weights);
-void set_phase_weights(PhaseWeights& weights);
+void prepare_evaluation(Position& pos, EvalContext& ctx, PhaseWeights& weights);
+void set_phase_weights(const Position& pos, PhaseWeights& weights);
 // A king table blended for the weights' game_phase.
 void mix_king_tables(const PhaseWeights& weights, int16_t dst[64]);
-void compute_attacks(Side side, uint16_t map[64]);
+void compute_attacks(const Position& pos, Side side, uint16_t map[64]);
 void copy_table64(int16_t dst[64], const int16_t src[64]);

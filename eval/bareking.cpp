@@ -36,12 +36,12 @@ constexpr int BN_BISHOP_STEP = 2;
 
 }  // namespace
 
-int16_t bishop_knight_score(const PhaseWeights& weights, Side w, Square wk, Square lk) {
-  Square bishop = position.piece_squares[w][1];
-  Square knight = position.piece_squares[w][2];
-  if (position.piece_at[bishop] != BISHOP) {
-    bishop = position.piece_squares[w][2];
-    knight = position.piece_squares[w][1];
+int16_t bishop_knight_score(const Position& pos, const PhaseWeights& weights, Side w, Square wk, Square lk) {
+  Square bishop = pos.piece_squares[w][1];
+  Square knight = pos.piece_squares[w][2];
+  if (pos.piece_at[bishop] != BISHOP) {
+    bishop = pos.piece_squares[w][2];
+    knight = pos.piece_squares[w][1];
   }
   // The colour of this bishop, not of whichever bishop stood on the board
   // when the search began: a bishop the lone king's side had may have gone.
@@ -56,10 +56,10 @@ int16_t bishop_knight_score(const PhaseWeights& weights, Side w, Square wk, Squa
       BN_KNIGHT_STEP * square_distance(lk, knight) - BN_BISHOP_STEP * square_distance(lk, bishop));
 }
 
-int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square sq) {
+int16_t pawn_race_score(const Position& pos, Side side, Side w, Side l, Square wk, Square lk, Square sq) {
   const int r = rank_of[sq];
   const int f = file_of[sq];
-  const int single = position.non_king_count[w] == 1 ? 50 : 120;
+  const int single = pos.non_king_count[w] == 1 ? 50 : 120;
   const int lk_rank = rank_of[lk];
   int v;
   int target_rank;
@@ -81,22 +81,22 @@ int16_t pawn_race_score(Side side, Side w, Side l, Square wk, Square lk, Square 
   return static_cast<int16_t>(v + 8 * (dl - dw));
 }
 
-void bare_king_score(PhaseWeights& weights, Side side) {
-  set_phase_weights(weights);
-  const Side w = position.material[WHITE] > position.material[BLACK] ? WHITE : BLACK;
+void bare_king_score(const Position& pos, PhaseWeights& weights, Side side) {
+  set_phase_weights(pos, weights);
+  const Side w = pos.material[WHITE] > pos.material[BLACK] ? WHITE : BLACK;
   const Side l = opponent_of[w];
-  const Square wk = position.piece_squares[w][0];
-  const Square lk = position.piece_squares[l][0];
+  const Square wk = pos.piece_squares[w][0];
+  const Square lk = pos.piece_squares[l][0];
   int score = 0;
-  if (position.pawn_material[w] > 0) {
-    for (int i = 1; i <= position.non_king_count[w]; ++i) {
-      const Square sq = position.piece_squares[w][i];
-      if (position.piece_at[sq] == PAWN) score += pawn_race_score(side, w, l, wk, lk, sq);
+  if (pos.pawn_material[w] > 0) {
+    for (int i = 1; i <= pos.non_king_count[w]; ++i) {
+      const Square sq = pos.piece_squares[w][i];
+      if (pos.piece_at[sq] == PAWN) score += pawn_race_score(pos, side, w, l, wk, lk, sq);
     }
   } else {
     const int p = weights.piece_material[w];
     if (p == 705)
-      score = bishop_knight_score(weights, w, wk, lk);
+      score = bishop_knight_score(pos, weights, w, wk, lk);
     else if (p <= 355)
       score = 0;
     else

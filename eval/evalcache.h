@@ -8,6 +8,8 @@
 #include "board/types.h"
 #include "eval/analysis.h"
 
+struct Position;  // board/state.h
+
 constexpr int32_t EVAL_CACHE_ENTRIES = 1 << 13;
 
 // Forgets every kept evaluation. The evaluation's tables are made anew for
@@ -15,7 +17,7 @@ constexpr int32_t EVAL_CACHE_ENTRIES = 1 << 13;
 void clear_eval_cache();
 
 // Asks the processor to fetch the cache's entry for the current position.
-void prefetch_eval_cache();
+void prefetch_eval_cache(const Position& pos);
 
 // Scores the position for `side` to move into node_score and counts the
 // pieces en prise into en_prise_count, as static_score does after both
@@ -23,4 +25,4 @@ void prefetch_eval_cache();
 // kept from earlier in the search is answered from the cache (then the
 // attack maps are not built); while the evaluation is randomised or hashing
 // is off, none is. The weights are refreshed for the position's material.
-bool evaluate_fully(const EvalContext& ctx, PhaseWeights& weights, Side side);
+bool evaluate_fully(Position& pos, const EvalContext& ctx, PhaseWeights& weights, Side side);

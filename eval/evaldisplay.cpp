@@ -13,14 +13,16 @@ namespace {
 // and kept scores the analysis and the scoring write, is put back afterwards. Looking at the evaluation never changes how the
 // engine plays.
 struct DisplayEvaluation {
+  Position& pos;
   EvalContext ctx;
   PhaseWeights weights{};
   Position kept_position;
 
-  explicit DisplayEvaluation(const EvalContext& game) : ctx(game), kept_position(position) {
-    prepare_evaluation(ctx, weights);
+  DisplayEvaluation(Position& looked_at, const EvalContext& game)
+      : pos(looked_at), ctx(game), kept_position(looked_at) {
+    prepare_evaluation(pos, ctx, weights);
   }
-  ~DisplayEvaluation() { position = kept_position; }
+  ~DisplayEvaluation() { pos = kept_position; }
   DisplayEvaluation(const DisplayEvaluation&) = delete;
   DisplayEvaluation& operator=(const DisplayEvaluation&) = delete;
 };
@@ -31,37 +33,37 @@ void clear_en_prise() { eval_work.en_prise_count[WHITE] = eval_work.en_prise_cou
 int16_t total_score(DisplayEvaluation& e) {
   clear_en_prise();
   int16_t v = 0;
-  static_score(e.ctx, e.weights, eval_work, player_side, v);
+  static_score(e.pos, e.ctx, e.weights, eval_work, player_side, v);
   return v;
 }
 
 }  // namespace
 
-void square_values(const EvalContext& game, int16_t values[64], int16_t& total) {
-  DisplayEvaluation e(game);
+void square_values(Position& pos, const EvalContext& game, int16_t values[64], int16_t& total) {
+  DisplayEvaluation e(pos, game);
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
     values[sq] = 0;
-    if (position.side_at[sq] == NEUTRAL) continue;
-    set_scoring_context(eval_work, position.side_at[sq]);
-    values[sq] = piece_score(e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
+    if (pos.side_at[sq] == NEUTRAL) continue;
+    set_scoring_context(pos, eval_work, pos.side_at[sq]);
+    values[sq] = piece_score(pos, e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
   }
   total = total_score(e);
 }
 
-void piece_values(const EvalContext& game, Side side, PieceKind kind, int16_t values[64],
-                  int16_t& total) {
-  DisplayEvaluation e(game);
+void piece_values(Position& pos, const EvalContext& game, Side side, PieceKind kind,
+                  int16_t values[64], int16_t& total) {
+  DisplayEvaluation e(pos, game);
   clear_en_prise();
   for (int sq = 0; sq < 64; ++sq) {
-    const int16_t old_kind = position.piece_at[sq];
-    const int16_t old_side = position.side_at[sq];
-    position.piece_at[sq] = kind;
-    position.side_at[sq] = side;
-    set_scoring_context(eval_work, side);
-    values[sq] = piece_score(e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
-    position.piece_at[sq] = old_kind;
-    position.side_at[sq] = old_side;
+    const int16_t old_kind = pos.piece_at[sq];
+    const int16_t old_side = pos.side_at[sq];
+    pos.piece_at[sq] = kind;
+    pos.side_at[sq] = side;
+    set_scoring_context(pos, eval_work, side);
+    values[sq] = piece_score(pos, e.ctx, e.weights, eval_work, static_cast<Square>(sq), player_side);
+    pos.piece_at[sq] = old_kind;
+    pos.side_at[sq] = old_side;
   }
   total = total_score(e);
 }

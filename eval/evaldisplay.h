@@ -9,10 +9,12 @@
 #include "board/types.h"
 #include "eval/analysis.h"
 
+struct Position;  // board/state.h
+
 // "p": the score of the piece on each occupied square (values of empty
 // squares are 0), and the position's total for the user's side.
-void square_values(const EvalContext& game, int16_t values[64], int16_t& total);
+void square_values(Position& pos, const EvalContext& game, int16_t values[64], int16_t& total);
 // "debug": the score a piece of `kind` and `side` would get on each square
 // of the board as it stands, and the position's total for the user's side.
-void piece_values(const EvalContext& game, Side side, PieceKind kind, int16_t values[64],
-                  int16_t& total);
+void piece_values(Position& pos, const EvalContext& game, Side side, PieceKind kind,
+                  int16_t values[64], int16_t& total);

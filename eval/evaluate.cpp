@@ -44,26 +44,26 @@ int distance(int a, int b) { return king_steps[a][b]; }
 // Copied by the scorers' entry points.
 thread_local int16_t padded_pawn_files[2][10];
 
-void pad_pawn_files(Side s) {
-  for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = position.pawns_on_file[s][f];
+void pad_pawn_files(const Position& pos, Side s) {
+  for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = pos.pawns_on_file[s][f];
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int pawn_terms(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline int pawn_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                              EvalWork& w, int sq, int enemy, Side side_to_move) {
   constexpr Side E = 1 - S;
   constexpr bool white = S == WHITE;
   const uint16_t* own_map = w.attack_map[S];
   const uint16_t* enemy_map = w.attack_map[E];
-  const int16_t* own_files = position.pawns_on_file[S];
-  const int16_t* enemy_files = position.pawns_on_file[E];
+  const int16_t* own_files = pos.pawns_on_file[S];
+  const int16_t* enemy_files = pos.pawns_on_file[E];
   const int f = file_at(sq);
   const int rr = white ? rank_at(sq) : 7 - rank_at(sq);
   constexpr int forward = white ? 8 : -8;
   // A pawn on its last rank (only the "debug" display puts one there) has
   // no stop square.
   const int stop = rr < 7 ? sq + forward : -1;
-  const bool stop_occupied = stop >= 0 && position.side_at[stop] != NEUTRAL;
+  const bool stop_occupied = stop >= 0 && pos.side_at[stop] != NEUTRAL;
 
   int v = white ? ctx.pawn_table_white[sq] : ctx.pawn_table_black[sq];
 
@@ -89,7 +89,7 @@ template <Side S>
 
   const bool pawn_to_move = side_to_move == S;
   const int q = pawn_to_move ? rr : rr - 1;
-  const int defender = position.piece_squares[E][0];
+  const int defender = pos.piece_squares[E][0];
   const int defender_rr = white ? rank_at(defender) : 7 - rank_at(defender);
   const bool in_square = defender_rr >= q && distance(defender, sq) < 8 - q;
   bool contested = enemy != 0 && !pawn_to_move;
@@ -97,7 +97,7 @@ template <Side S>
     for (int t = stop; t >= 0 && t < 64; t += forward) {
       const uint16_t word = enemy_map[t];
       if (has_pawn_attacker(word)) return v + passer_shadowed[rr] * pw.game_phase / 10;
-      if (word > 0 || position.side_at[t] != NEUTRAL) contested = true;
+      if (word > 0 || pos.side_at[t] != NEUTRAL) contested = true;
     }
   if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
   if (pw.piece_material[E] > 0) return v + passer_free[rr] * pw.game_phase / 10;
@@ -108,12 +108,12 @@ template <Side S>
 // of each when Zone, and the index of that square (line.count when there is
 // none), which is also the number of empty squares before it.
 template <bool Zone>
-[[gnu::always_inline]] inline int walk_to_piece(const SquareRun& line, int i, const int16_t* zone,
+[[gnu::always_inline]] inline int walk_to_piece(const Position& pos, const SquareRun& line, int i, const int16_t* zone,
                                                 int& v) {
   for (; i < line.count; ++i) {
     const int t = line.sq[i];
     if (Zone) v += zone[t];
-    if (position.side_at[t] != NEUTRAL) break;
+    if (pos.side_at[t] != NEUTRAL) break;
   }
   return i;
 }
@@ -121,16 +121,16 @@ template <bool Zone>
 // The first piece met on a line, `blocker`, and the next one behind it, t:
 // a pin of an enemy piece, or an own piece that can uncover an attack.
 template <Side S>
-[[gnu::always_inline]] inline void pin_or_discovery(const PhaseWeights& pw, EvalWork& w,
+[[gnu::always_inline]] inline void pin_or_discovery(const Position& pos, const PhaseWeights& pw, EvalWork& w,
                                                     int blocker, int t, int kind, int& v,
                                                     int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const uint16_t* own_map = w.attack_map[S];
   const uint16_t* enemy_map = w.attack_map[E];
-  if (position.side_at[t] == E && (position.piece_at[t] > kind || enemy_map[t] == 0)) {
-    if (position.side_at[blocker] == E) {
+  if (pos.side_at[t] == E && (pos.piece_at[t] > kind || enemy_map[t] == 0)) {
+    if (pos.side_at[blocker] == E) {
       v += pw.w_pin;
-      if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[position.piece_at[blocker]] + 1)
+      if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[pos.piece_at[blocker]] + 1)
         ++enemy_en_prise;
     } else {
       v += pw.w_discovery;
@@ -142,19 +142,19 @@ template <Side S>
 // behind the first piece met (a pin of an enemy piece, or an own piece
 // that can uncover an attack).
 template <Side S, bool Zone>
-[[gnu::always_inline]] inline void ray_line(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline void ray_line(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                             EvalWork& w, const SquareRun& line, int kind, int& v,
                                             int& m, int& enemy_en_prise) {
   const int16_t* zone = ctx.king_zone_bonus[S];
-  const int b = walk_to_piece<Zone>(line, 0, zone, v);
+  const int b = walk_to_piece<Zone>(pos, line, 0, zone, v);
   m += b;
   if (b == line.count) return;
   const int blocker = line.sq[b];
-  if (position.piece_at[blocker] == PAWN || position.piece_at[blocker] == KING) return;
-  const int c = walk_to_piece<Zone>(line, b + 1, zone, v);
+  if (pos.piece_at[blocker] == PAWN || pos.piece_at[blocker] == KING) return;
+  const int c = walk_to_piece<Zone>(pos, line, b + 1, zone, v);
   m += c - b - 1;
   if (c == line.count) return;
-  pin_or_discovery<S>(pw, w, blocker, line.sq[c], kind, v, enemy_en_prise);
+  pin_or_discovery<S>(pos, pw, w, blocker, line.sq[c], kind, v, enemy_en_prise);
 }
 
 // The first piece along line D from `from`, or -1 when the line is empty
@@ -170,55 +170,55 @@ template <int D>
 // ray_line for a line that passes no square of the king zone, from the bit
 // masks.
 template <Side S, int D>
-[[gnu::always_inline]] inline void unzoned_ray_line(const PhaseWeights& pw, EvalWork& w, int sq,
+[[gnu::always_inline]] inline void unzoned_ray_line(const Position& pos, const PhaseWeights& pw, EvalWork& w, int sq,
                                                     int kind, int& v, int& m, int& enemy_en_prise) {
-  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
+  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
   const int blocker = next_piece<D>(sq, all, m);
-  if (blocker < 0 || position.piece_at[blocker] == PAWN || position.piece_at[blocker] == KING) return;
+  if (blocker < 0 || pos.piece_at[blocker] == PAWN || pos.piece_at[blocker] == KING) return;
   const int t = next_piece<D>(blocker, all, m);
-  if (t >= 0) pin_or_discovery<S>(pw, w, blocker, t, kind, v, enemy_en_prise);
+  if (t >= 0) pin_or_discovery<S>(pos, pw, w, blocker, t, kind, v, enemy_en_prise);
 }
 
 template <Side S, int Kind, int D>
-[[gnu::always_inline]] inline void ray_direction(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline void ray_direction(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                                  EvalWork& w, int sq, int zoned, int& v, int& m,
                                                  int& enemy_en_prise) {
   // Most lines pass no square of the zone: they skip its reads.
   if ((zoned >> D) & 1)
-    ray_line<S, true>(ctx, pw, w, move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
+    ray_line<S, true>(pos, ctx, pw, w, move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
   else
-    unzoned_ray_line<S, D>(pw, w, sq, Kind, v, m, enemy_en_prise);
+    unzoned_ray_line<S, D>(pos, pw, w, sq, Kind, v, m, enemy_en_prise);
 }
 
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int ray_terms(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline int ray_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                             EvalWork& w, int sq, int v, int& enemy_en_prise) {
   constexpr int first = Kind == BISHOP ? 4 : 0;
   const int zoned = ctx.zone_rays[S][sq];
   int m = 0;
-  ray_direction<S, Kind, first>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 1>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 2>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 3>(ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 1>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 2>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+  ray_direction<S, Kind, first + 3>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
   return v + (Kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int rook_terms(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline int rook_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                              EvalWork& w, int sq, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const int f = file_at(sq), r = rank_at(sq);
-  int v = ray_terms<S, ROOK>(ctx, pw, w, sq, pw.w_rook_base, enemy_en_prise);
-  if (position.pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
-  if (position.pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
-  if (r == seventh_rank[S] && position.pawn_material[E] > 100) v += 10;
-  if (pw.game_phase > 2) v += 14 - manhattan(sq, position.piece_squares[E][0]);
+  int v = ray_terms<S, ROOK>(pos, ctx, pw, w, sq, pw.w_rook_base, enemy_en_prise);
+  if (pos.pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
+  if (pos.pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
+  if (r == seventh_rank[S] && pos.pawn_material[E] > 100) v += 10;
+  if (pw.game_phase > 2) v += 14 - manhattan(sq, pos.piece_squares[E][0]);
   return v;
 }
 
 template <Side S>
-int queen_terms(const PhaseWeights& pw, int sq) {
-  const int enemy_king = position.piece_squares[1 - S][0];
+int queen_terms(const Position& pos, const PhaseWeights& pw, int sq) {
+  const int enemy_king = pos.piece_squares[1 - S][0];
   int v = 0;
   if (pw.game_phase > 2) v = 14 - manhattan(sq, enemy_king);
   if (distance(sq, enemy_king) < 3) v += 12;
@@ -226,7 +226,7 @@ int queen_terms(const PhaseWeights& pw, int sq) {
 }
 
 template <Side S>
-void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq, int16_t& score) {
+void king_danger_of(const Position& pos, const PhaseWeights& pw, const EvalWork& work, Square king_sq, int16_t& score) {
   constexpr Side E = 1 - S;
   const int w = pw.w_king_safety;
   const uint16_t* e = work.attack_map[E];
@@ -237,15 +237,15 @@ void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq
   // slider or knight reaches: threatening when the king's side does not
   // cover it or the enemy has more than one piece on it, else a small loss.
   // The lines run up to and including their first piece.
-  const uint64_t all = position.occupied[WHITE] | position.occupied[BLACK];
+  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
   const uint64_t* reach = work.attack_reach[E];
   uint64_t watched = 0;
-  if (position.bishop_total[E] != 0 || position.queen_total[E] != 0)
+  if (pos.bishop_total[E] != 0 || pos.queen_total[E] != 0)
     watched |= slider_reach<BISHOP>(king_sq, all) & (reach[BISHOP] | reach[QUEEN]);
-  if (position.rook_total[E] != 0 || position.queen_total[E] != 0)
+  if (pos.rook_total[E] != 0 || pos.queen_total[E] != 0)
     watched |= slider_reach<ROOK>(king_sq, all) & (reach[ROOK] | reach[QUEEN]);
-  if (position.knight_total[E] != 0) watched |= move_tables.knight_mask[king_sq] & reach[KNIGHT];
-  for (watched &= ~position.occupied[E]; watched != 0; watched &= watched - 1) {
+  if (pos.knight_total[E] != 0) watched |= move_tables.knight_mask[king_sq] & reach[KNIGHT];
+  for (watched &= ~pos.occupied[E]; watched != 0; watched &= watched - 1) {
     const int t = std::countr_zero(watched);
     if (o[t] == 0 || attacker_count(e[t]) > 1)
       ++threatened;
@@ -259,7 +259,7 @@ void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq
   const SquareRun& around = move_tables.king[king_sq];
   for (int i = 0; i < around.count; ++i) {
     const int t = around.sq[i];
-    if (position.piece_at[t] == PAWN) pawn_near = true;
+    if (pos.piece_at[t] == PAWN) pawn_near = true;
     if (static_cast<int16_t>(e[t]) > static_cast<int16_t>(o[t])) {
       ++overpowered;
       // The queen and at least one more attacker, and no defender but the king.
@@ -273,20 +273,20 @@ void king_danger_of(const PhaseWeights& pw, const EvalWork& work, Square king_sq
 }
 
 template <Side S>
-[[gnu::always_inline]] inline int king_terms(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline int king_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                              EvalWork& w, int sq) {
   constexpr Side E = 1 - S;
   int16_t v = ctx.king_table[S][sq];
   if (pw.w_king_safety > 0 && (ctx.minors_developed[E] != 0 || pw.game_phase > 0))
-    king_danger_of<S>(pw, w, static_cast<Square>(sq), v);
-  if (position.castled[S] != 0)
+    king_danger_of<S>(pos, pw, w, static_cast<Square>(sq), v);
+  if (pos.castled[S] != 0)
     v = static_cast<int16_t>(v + pw.w_castled);
-  else if (position.king_moves[S] != 0)
+  else if (pos.king_moves[S] != 0)
     v = static_cast<int16_t>(v + pw.w_king_moved);
   for (int x : king_files[file_at(sq)]) {
     if (x < 0) break;
-    if (position.pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
-    if (position.pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
+    if (pos.pawns_on_file[S][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_open);
+    if (pos.pawns_on_file[E][x] == 0) v = static_cast<int16_t>(v + pw.w_king_file_half);
   }
   return v;
 }
@@ -294,7 +294,7 @@ template <Side S>
 // Whether an attacked piece has somewhere to go: a square the enemy does
 // not attack, or a capture of something at least as valuable.
 template <Side S>
-bool has_escape(const EvalWork& w, int sq, int kind) {
+bool has_escape(const Position& pos, const EvalWork& w, int sq, int kind) {
   constexpr Side E = 1 - S;
   const uint16_t* own_map = w.attack_map[S];
   const uint16_t* enemy_map = w.attack_map[E];
@@ -308,10 +308,10 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
         const SquareRun& line = move_tables.line[sq][d];
         for (int i = 0; i < line.count; ++i) {
           const int t = line.sq[i];
-          if (position.side_at[t] == S) break;
+          if (pos.side_at[t] == S) break;
           if (enemy_map[t] == 0) return true;
-          if (position.piece_at[t] >= kind) return true;
-          if (position.side_at[t] != NEUTRAL) break;
+          if (pos.piece_at[t] >= kind) return true;
+          if (pos.side_at[t] != NEUTRAL) break;
         }
       }
       return false;
@@ -320,8 +320,8 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
       const SquareRun& jumps = move_tables.knight[sq];
       for (int i = 0; i < jumps.count; ++i) {
         const int t = jumps.sq[i];
-        if (position.side_at[t] == S) continue;
-        if (enemy_map[t] == 0 || position.piece_at[t] >= KNIGHT) return true;
+        if (pos.side_at[t] == S) continue;
+        if (enemy_map[t] == 0 || pos.piece_at[t] >= KNIGHT) return true;
       }
       return false;
     }
@@ -330,11 +330,11 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
       const int r = rank_at(sq);
       if (white ? r < 7 : r > 0) {
         const int stop = white ? sq + 8 : sq - 8;
-        if (position.side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
+        if (pos.side_at[stop] == NEUTRAL && own_map[stop] >= enemy_map[stop]) return true;
       }
       const SquareRun& captures = move_tables.pawn_capture[S][sq];
       for (int i = 0; i < captures.count; ++i)
-        if (position.side_at[captures.sq[i]] == E) return true;
+        if (pos.side_at[captures.sq[i]] == E) return true;
       return false;
     }
     default:
@@ -346,26 +346,26 @@ bool has_escape(const EvalWork& w, int sq, int kind) {
 // evaluation's loops over the pieces. Counts the pieces en prise of each
 // side into own_en_prise and enemy_en_prise.
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int16_t score_kind(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline int16_t score_kind(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                                  EvalWork& w, Square sq, Side side_to_move,
                                                  int& own_en_prise, int& enemy_en_prise) {
   const int own = attacker_rank(w.attack_map[S][sq]);
   const int enemy = attacker_rank(w.attack_map[1 - S][sq]);
   int v = 0;
-  if constexpr (Kind == PAWN) v = pawn_terms<S>(ctx, pw, w, sq, enemy, side_to_move);
+  if constexpr (Kind == PAWN) v = pawn_terms<S>(pos, ctx, pw, w, sq, enemy, side_to_move);
   if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
   if constexpr (Kind == BISHOP)
-    v = ray_terms<S, BISHOP>(ctx, pw, w, sq, ctx.bishop_table[S][sq], enemy_en_prise);
-  if constexpr (Kind == ROOK) v = rook_terms<S>(ctx, pw, w, sq, enemy_en_prise);
-  if constexpr (Kind == QUEEN) v = queen_terms<S>(pw, sq);
-  if constexpr (Kind == KING) v = king_terms<S>(ctx, pw, w, sq);
+    v = ray_terms<S, BISHOP>(pos, ctx, pw, w, sq, ctx.bishop_table[S][sq], enemy_en_prise);
+  if constexpr (Kind == ROOK) v = rook_terms<S>(pos, ctx, pw, w, sq, enemy_en_prise);
+  if constexpr (Kind == QUEEN) v = queen_terms<S>(pos, pw, sq);
+  if constexpr (Kind == KING) v = king_terms<S>(pos, ctx, pw, w, sq);
 
   if (enemy == 0) return static_cast<int16_t>(v);
   constexpr int own_class = attacker_rank(attack_bits[Kind]);
   if (own == 0 || enemy > own_class + 1) {
     v += pw.w_en_prise;
     ++own_en_prise;
-    if (Kind != KING && !has_escape<S>(w, sq, Kind)) ++own_en_prise;
+    if (Kind != KING && !has_escape<S>(pos, w, sq, Kind)) ++own_en_prise;
     return static_cast<int16_t>(v);
   }
   if (Kind == PAWN && enemy <= own) return static_cast<int16_t>(v);
@@ -374,38 +374,38 @@ template <Side S, int Kind>
 }
 
 template <Side S>
-int16_t score_piece(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
+int16_t score_piece(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
                     Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
-  switch (position.piece_at[sq]) {
+  switch (pos.piece_at[sq]) {
     case PAWN:
-      return score_kind<S, PAWN>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, PAWN>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case KNIGHT:
-      return score_kind<S, KNIGHT>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KNIGHT>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case BISHOP:
-      return score_kind<S, BISHOP>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, BISHOP>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case ROOK:
-      return score_kind<S, ROOK>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, ROOK>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case QUEEN:
-      return score_kind<S, QUEEN>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, QUEEN>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     case KING:
-      return score_kind<S, KING>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KING>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
     default:
-      return score_kind<S, NO_PIECE>(ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, NO_PIECE>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
   }
 }
 
 // The scores of the pieces of kind Kind of side S into square_score;
 // returns their sum.
 template <Side S, int Kind>
-[[gnu::always_inline]] inline int score_kind_all(const EvalContext& ctx, const PhaseWeights& pw,
+[[gnu::always_inline]] inline int score_kind_all(Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
                                                  EvalWork& w, Side side_to_move, int& own_en_prise,
                                                  int& enemy_en_prise) {
   int total = 0;
-  for (uint64_t squares = position.kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
+  for (uint64_t squares = pos.kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
     const int sq = std::countr_zero(squares);
-    const int16_t v = score_kind<S, Kind>(ctx, pw, w, static_cast<Square>(sq), side_to_move,
+    const int16_t v = score_kind<S, Kind>(pos, ctx, pw, w, static_cast<Square>(sq), side_to_move,
                                           own_en_prise, enemy_en_prise);
-    position.square_score[sq] = v;
+    pos.square_score[sq] = v;
     w.scored_pieces[w.scored_piece_count++] = v;
     total += v;
   }
@@ -414,15 +414,15 @@ template <Side S, int Kind>
 
 // The scores of all pieces of side S into square_score; returns their sum.
 template <Side S>
-int score_side(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side side_to_move) {
-  pad_pawn_files(S);
+int score_side(Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side side_to_move) {
+  pad_pawn_files(pos, S);
   int own_en_prise = 0, enemy_en_prise = 0;
-  int total = score_kind_all<S, PAWN>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KNIGHT>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, BISHOP>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, ROOK>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, QUEEN>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KING>(ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  int total = score_kind_all<S, PAWN>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KNIGHT>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, BISHOP>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, ROOK>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, QUEEN>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KING>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
   w.en_prise_count[S] = static_cast<int16_t>(w.en_prise_count[S] + own_en_prise);
   w.en_prise_count[1 - S] =
       static_cast<int16_t>(w.en_prise_count[1 - S] + enemy_en_prise);
@@ -431,12 +431,12 @@ int score_side(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side
 
 // The scorers of side s, for the entry points that read the scoring
 // context.
-int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side s,
+int16_t score_piece_of(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side s,
                        Square sq, Side side_to_move) {
-  pad_pawn_files(s);
+  pad_pawn_files(pos, s);
   int own = 0, enemy = 0;
-  const int16_t v = s == WHITE ? score_piece<WHITE>(ctx, pw, w, sq, side_to_move, own, enemy)
-                               : score_piece<BLACK>(ctx, pw, w, sq, side_to_move, own, enemy);
+  const int16_t v = s == WHITE ? score_piece<WHITE>(pos, ctx, pw, w, sq, side_to_move, own, enemy)
+                               : score_piece<BLACK>(pos, ctx, pw, w, sq, side_to_move, own, enemy);
   w.en_prise_count[s] = static_cast<int16_t>(w.en_prise_count[s] + own);
   int16_t& enemy_count = w.en_prise_count[opponent_of[s]];
   enemy_count = static_cast<int16_t>(enemy_count + enemy);
@@ -445,59 +445,59 @@ int16_t score_piece_of(const EvalContext& ctx, const PhaseWeights& pw, EvalWork&
 
 }  // namespace
 
-void set_scoring_context(EvalWork& w, Side s) {
+void set_scoring_context(const Position& pos, EvalWork& w, Side s) {
   w.eval_side = s;
   w.eval_enemy = opponent_of[s];
-  w.enemy_king_square = position.piece_squares[w.eval_enemy][0];
+  w.enemy_king_square = pos.piece_squares[w.eval_enemy][0];
   w.own_map = w.attack_map[s];
   w.enemy_map = w.attack_map[w.eval_enemy];
-  w.own_pawns_on_file = position.pawns_on_file[s];
-  w.enemy_pawns_on_file = position.pawns_on_file[w.eval_enemy];
+  w.own_pawns_on_file = pos.pawns_on_file[s];
+  w.enemy_pawns_on_file = pos.pawns_on_file[w.eval_enemy];
 }
 
-int16_t piece_score(const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
+int16_t piece_score(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
                     Side side_to_move) {
-  return score_piece_of(ctx, pw, w, w.eval_side, sq, side_to_move);
+  return score_piece_of(pos, ctx, pw, w, w.eval_side, sq, side_to_move);
 }
 
-void king_danger(const PhaseWeights& pw, const EvalWork& w, Square king_sq, int16_t& score) {
+void king_danger(const Position& pos, const PhaseWeights& pw, const EvalWork& w, Square king_sq, int16_t& score) {
   if (w.eval_side == WHITE)
-    king_danger_of<WHITE>(pw, w, king_sq, score);
+    king_danger_of<WHITE>(pos, pw, w, king_sq, score);
   else
-    king_danger_of<BLACK>(pw, w, king_sq, score);
+    king_danger_of<BLACK>(pos, pw, w, king_sq, score);
 }
 
-void static_score(const EvalContext& ctx, PhaseWeights& pw, EvalWork& w, Side side, int16_t& out) {
-  set_phase_weights(pw);
+void static_score(Position& pos, const EvalContext& ctx, PhaseWeights& pw, EvalWork& w, Side side, int16_t& out) {
+  set_phase_weights(pos, pw);
 
   w.scored_piece_count = 0;
   int total[2];
-  total[WHITE] = score_side<WHITE>(ctx, pw, w, side);
-  total[BLACK] = score_side<BLACK>(ctx, pw, w, side);
-  set_scoring_context(w, BLACK);
+  total[WHITE] = score_side<WHITE>(pos, ctx, pw, w, side);
+  total[BLACK] = score_side<BLACK>(pos, ctx, pw, w, side);
+  set_scoring_context(pos, w, BLACK);
   const Side e = opponent_of[side];
   if (w.en_prise_count[side] > 1) total[side] += pw.w_multi_en_prise;
   if (w.en_prise_count[e] > 1) total[e] += pw.w_multi_en_prise;
 
   // The 10 favours the side being scored, normally the side to move.
-  int score = total[side] + position.material[side] - total[e] - position.material[e] + 10;
+  int score = total[side] + pos.material[side] - total[e] - pos.material[e] + 10;
   if (random_range > 0) score += std::rand() % random_range;
 
   // Without pawns a small advantage rarely wins, and a lone minor never does.
-  if (score > 0 && position.pawn_material[side] == 0) {
+  if (score > 0 && pos.pawn_material[side] == 0) {
     if (pw.piece_material[side] < 550)
       score = 0;
     else if (score < 550)
       score /= 2;
   }
-  if (score < 0 && position.pawn_material[e] == 0) {
+  if (score < 0 && pos.pawn_material[e] == 0) {
     if (pw.piece_material[e] < 550)
       score = 0;
     else if (-score < 550)
       score /= 2;
   }
 
-  if (position.material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
-  if (position.material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
+  if (pos.material[e] == 1200 && pw.piece_material[side] > 355) score += 200;
+  if (pos.material[side] == 1200 && pw.piece_material[e] > 355) score -= 200;
   out = static_cast<int16_t>(score);
 }

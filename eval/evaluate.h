@@ -6,6 +6,8 @@
 #include "board/types.h"
 #include "eval/analysis.h"
 
+struct Position;  // board/state.h
+
 // Passed-pawn bonuses by rank seen from the pawn's side (0 = its first rank).
 inline constexpr int16_t passer_unstoppable[8] = {0, 60, 80, 120, 200, 360, 600, 800};
 inline constexpr int16_t passer_free[8] = {0, 30, 40, 60, 100, 180, 300, 800};
@@ -30,13 +32,13 @@ inline constexpr int16_t seventh_rank[2] = {6, 1};
 extern int16_t random_range;
 
 // Sets the scoring context for the pieces of side s.
-void set_scoring_context(EvalWork& work, Side s);
+void set_scoring_context(const Position& pos, EvalWork& work, Side s);
 // The position's score for `side`, from the context of its root and the
 // weights of its material, which it refreshes first; the scored pieces and
 // the pieces en prise go to work, whose counts it adds to.
-void static_score(const EvalContext& ctx, PhaseWeights& weights, EvalWork& work, Side side,
+void static_score(Position& pos, const EvalContext& ctx, PhaseWeights& weights, EvalWork& work, Side side,
                   int16_t& out);
-int16_t piece_score(const EvalContext& ctx, const PhaseWeights& weights, EvalWork& work, Square sq,
+int16_t piece_score(const Position& pos, const EvalContext& ctx, const PhaseWeights& weights, EvalWork& work, Square sq,
                     Side side_to_move);
-void king_danger(const PhaseWeights& weights, const EvalWork& work, Square king_sq,
+void king_danger(const Position& pos, const PhaseWeights& weights, const EvalWork& work, Square king_sq,
                  int16_t& score);

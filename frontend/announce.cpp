@@ -36,15 +36,15 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   // on from a move that a stale table entry put there. It starts with a
   // move of the side searched. A GUI takes every line for a depth's line:
   // one with no move to show is not printed.
-  const int shown = pv[1] == 0 ? 0 : legal_line_length(position.side_at[move_from(pv[1])], pv, 20, 2);
+  const int shown = pv[1] == 0 ? 0 : legal_line_length(position, position.side_at[move_from(pv[1])], pv, 20, 2);
   if (shown == 0) return;
   // A GUI reads the time in centiseconds, the console in seconds.
   const long time = xboard_mode ? interval_ms() / 10 : elapsed;
   std::printf("%2d%c  %5d %4ld %8lld   ", iteration_depth, marker, score, time,
               static_cast<long long>(searched_nodes()));
-  LineText line = start_line_text();
+  LineText line = start_line_text(position);
   for (int i = 1; i <= shown; ++i) {
-    line_move_to_text(line, pv[i]);
+    line_move_to_text(position, line, pv[i]);
     std::printf("%s ", move_text);
   }
   std::printf("\n");

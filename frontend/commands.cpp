@@ -136,12 +136,12 @@ void print_features() {
 void ponder_before_input() {
   std::fflush(stdout);
   interval_start = now_seconds();
-  packed_to_text(hint_move);
+  packed_to_text(position, hint_move);
   char guess[sizeof move_text];
   std::memcpy(guess, move_text, sizeof guess);
   if (parse_user_move(guess, EntryMode::PLAY_QUIETLY, nullptr)) {
     search_purpose = SEARCH_PONDER;
-    choose_move(computer_side, MoveMode::SEARCH_ONLY);
+    choose_move(position, computer_side, MoveMode::SEARCH_ONLY);
     search_purpose = SEARCH_FOR_MOVE;
     stopped_by_input = 0;
     parse_user_move(guess, EntryMode::TAKE_BACK_QUIET, nullptr);
@@ -350,7 +350,7 @@ int16_t analysis_depth = 0;
 // search ends by itself.
 void analyse_position() {
   const int16_t saved_computer = computer_side;
-  const Side side = side_on_move();
+  const Side side = side_on_move(position);
   computer_side = side;  // draw scores and contempt count for the analysed side
   SearchLimits limits = settings_limits();
   limits.book = false;  // the book would choose a move without searching
@@ -358,7 +358,7 @@ void analyse_position() {
   if (iteration_depth == 0) update_elapsed(true);
   search_purpose = SEARCH_ANALYSIS;
   stopped_by_input = 0;
-  choose_move(side, MoveMode::SEARCH_ONLY, limits);
+  choose_move(position, side, MoveMode::SEARCH_ONLY, limits);
   search_purpose = SEARCH_FOR_MOVE;
   analysis_wanted = stopped_by_input != 0;
   analysis_depth = analysis_wanted ? iteration_depth : 0;
@@ -370,7 +370,7 @@ void analyse_position() {
 
 // The user holds the side to move and the engine the other side.
 void give_user_side_to_move() {
-  player_side = side_on_move();
+  player_side = side_on_move(position);
   computer_side = opponent_of[player_side];
 }
 
@@ -381,14 +381,14 @@ void give_user_side_to_move() {
 // when it does not.
 bool name_side_to_move(Side named) {
   if (position.last_game_index < 0 && named != position.record_start_side) {
-    if (!may_be_side_to_move(named)) {
+    if (!may_be_side_to_move(position, named)) {
       report_illegal_position();
       return false;
     }
     position.record_start_side = named;
     // The square belonged to a double step of the side now to move.
     position.ep_square = position.record_start_ep = -1;
-    stamp_start_position(named);
+    stamp_start_position(position, named);
     hint_move = 0;
   }
   player_side = named;
@@ -449,7 +449,7 @@ void generation_speed_test() {
   constexpr int GENERATIONS = 10000;
 #endif
   for (int i = 0; i < GENERATIONS; ++i) {
-    generate_moves(2, player_side);
+    generate_moves(position, 2, player_side);
     count += ply_start[3] - ply_start[2];
   }
   long ms = static_cast<long>(duration_cast<milliseconds>(steady_clock::now() - start).count());
@@ -524,7 +524,7 @@ bool run_command(const char* word, const char* line) {
   } else if (is("hash")) {
     toggle(hash_enabled);
     // Moves made while hashing was off did not update the hash words.
-    if (hash_enabled) recompute_hash_words();
+    if (hash_enabled) recompute_hash_words(position);
   } else if (is("beep")) {
     toggle(beep_enabled);
   } else if (is("rcptr")) {
@@ -541,7 +541,7 @@ bool run_command(const char* word, const char* line) {
     // In force mode the main loop would let only one side move, again and again.
     force_mode = 0;
     give_user_side_to_move();
-    choose_move(player_side, MoveMode::PLAY, engine_move_limits());
+    choose_move(position, player_side, MoveMode::PLAY, engine_move_limits());
     return true;
   } else if (is("reverse")) {
     toggle(reverse_view);
@@ -600,9 +600,9 @@ bool run_command(const char* word, const char* line) {
   } else if (is("perft")) {
     const char* p = rest_of_line(line);
     long depth = 0;
-    if (scan_long(p, depth) && depth >= 1 && depth <= 10) perft_command(static_cast<int>(depth));
+    if (scan_long(p, depth) && depth >= 1 && depth <= 10) perft_command(position, static_cast<int>(depth));
   } else if (is("bench")) {
-    run_bench();
+    run_bench(position);
   } else if (is("time")) {
     clock_command(line, true);
   } else if (is("otim")) {

@@ -88,7 +88,7 @@ bool hint_is_playable() {
   if (hint_move == 0) return false;
   if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
   const PackedMove line[3] = {0, hint_move, 0};
-  return legal_line_length(side_on_move(), line, 1, 2) == 1;
+  return legal_line_length(position, side_on_move(position), line, 1, 2) == 1;
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ bool hint_is_playable() {
 void show_hint() {
   // Before the engine has predicted a reply there is nothing to suggest.
   if (!hint_is_playable()) return;
-  packed_to_text(hint_move);
+  packed_to_text(position, hint_move);
   // A GUI reads the protocol's form, a person the console's.
   std::printf(xboard_mode ? "Hint: %s\n" : "try %s\n", move_text);
 }
@@ -129,7 +129,7 @@ namespace {
 void show_square_values() {
   int16_t values[64];
   int16_t total = 0;
-  square_values(eval_context, values, total);
+  square_values(position, eval_context, values, total);
   for (int sq = 0; sq < 64; ++sq) {
     if (position.side_at[sq] == NEUTRAL)
       std::printf("  - ");
@@ -150,7 +150,7 @@ void show_piece_values() {
   const Side side = (word[0] == 'w' || word[0] == 'W') ? WHITE : BLACK;
   int16_t values[64];
   int16_t total = 0;
-  piece_values(eval_context, side, kind_of_letter(word[1]), values, total);
+  piece_values(position, eval_context, side, kind_of_letter(word[1]), values, total);
   for (const int16_t v : values) std::printf("%3d ", v);
   std::printf("Score= %d", total);
 }

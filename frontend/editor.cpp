@@ -33,8 +33,8 @@ bool king_on(int sq, Side side) { return position.piece_at[sq] == KING && positi
 }  // namespace
 
 void board_editor() {
-  save_position(before_edit);
-  const Side to_move = side_on_move();
+  save_position(position, before_edit);
+  const Side to_move = side_on_move(position);
   show_board();
   print_console_line(".   exit to main");
   print_console_line("#   clear board");
@@ -65,13 +65,13 @@ void board_editor() {
     if (c == '.') break;
   }
 
-  bool playable = position_is_playable();
+  bool playable = position_is_playable(position);
   if (playable) {
-    rebuild_board_state();
-    playable = may_be_side_to_move(to_move);
+    rebuild_board_state(position);
+    playable = may_be_side_to_move(position, to_move);
   }
   if (!playable) {
-    restore_position(before_edit);
+    restore_position(position, before_edit);
     report_illegal_position();
     show_board();
     return;
@@ -87,8 +87,8 @@ void board_editor() {
   position.last_irreversible = -1;
   iteration_depth = 0;
   start_live_game();
-  rebuild_board_state();
-  stamp_start_position(to_move);
+  rebuild_board_state(position);
+  stamp_start_position(position, to_move);
   // Book lines start from the initial position, and the game record that
   // they are matched against is now empty: a book move would be played in
   // a position it was never meant for.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/settings.h"
+#include "board/state.h"
 #include "frontend/display.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
@@ -71,7 +72,7 @@ void write_save_file() {
   char name[NAME_MAX_LENGTH + 2];
   if (!ask_file_name(name, sizeof name))
     report_file_problem("File name too long", "", true);
-  else if (!save_game_to(name))
+  else if (!save_game_to(position, name))
     report_file_problem("Cannot write ", name, true);
 }
 
@@ -82,7 +83,7 @@ void read_save_file() {
   if (!ask_file_name(name, sizeof name)) {
     report_file_problem("File name too long", "", true);
   } else {
-    const int loaded = load_game_from(name);
+    const int loaded = load_game_from(position, name);
     if (loaded > 0) start_live_game();
     if (loaded == 0) report_file_problem("Cannot read ", name, true);
     if (loaded < 0) report_file_problem("Invalid game file: ", name, true);
@@ -92,5 +93,5 @@ void read_save_file() {
 }
 
 void write_listing_file() {
-  if (!write_game_listing()) report_file_problem("Cannot write ", LISTING_NAME, false);
+  if (!write_game_listing(position)) report_file_problem("Cannot write ", LISTING_NAME, false);
 }

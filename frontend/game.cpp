@@ -46,7 +46,7 @@ void reset_game() {
   eval_context.minors_developed[WHITE] = eval_context.minors_developed[BLACK] = 0;
   eval_context.kings_opposite = 0;
 
-  reset_board();
+  reset_board(position);
   show_board();
   interval_start = now_seconds();
   update_elapsed(true);
@@ -74,7 +74,7 @@ void start_live_game() {
 }
 
 int set_position_from_fen(const char* fen) {
-  if (!set_board_from_fen(fen)) return 0;
+  if (!set_board_from_fen(position, fen)) return 0;
   start_live_game();
   iteration_depth = 0;
   book_off();
@@ -90,7 +90,7 @@ void setboard_command(const char* fen) {
 }
 
 void undo_last_move() {
-  const Side mover = take_back_game_move();
+  const Side mover = take_back_game_move(position);
   if (mover == NEUTRAL) return;
   if (time_control_mode != 0) ++moves_left[mover];
   start_live_game();

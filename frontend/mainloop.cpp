@@ -128,7 +128,7 @@ void main_loop() {
     // move twice in a row.
     if (engine_plays_both && force_mode) engine_plays_both = 0;
     if (engine_plays_both && !game_over)
-      choose_move(player_side, MoveMode::PLAY, engine_move_limits());
+      choose_move(position, player_side, MoveMode::PLAY, engine_move_limits());
     else
       command_interpreter();
     if (quit_requested) return;
@@ -137,8 +137,8 @@ void main_loop() {
       return;
     }
     // The engine only ever moves for the side to move.
-    if (game_over || force_mode || computer_side != side_on_move()) continue;
-    choose_move(computer_side, MoveMode::PLAY, engine_move_limits());
+    if (game_over || force_mode || computer_side != side_on_move(position)) continue;
+    choose_move(position, computer_side, MoveMode::PLAY, engine_move_limits());
     end_turn_watch();
     if (quit_requested) return;
   }

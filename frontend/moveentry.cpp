@@ -108,7 +108,7 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   if (played) *played = 0;
   if (mode == EntryMode::TAKE_BACK_QUIET) {
     if (quiet.pending) {
-      take_back_move(player_side, quiet.entry, quiet.undo);
+      take_back_move(position, player_side, quiet.entry, quiet.undo);
       position.ep_square = quiet.ep_square;
       quiet.pending = false;
     }
@@ -121,13 +121,13 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   // Move entry generates at ply 2; a stale ply_start[2] must not send the
   // list past its end.
   if (ply_start[2] < 0 || ply_start[2] > MOVE_ARRAY_GUARD) ply_start[2] = 0;
-  generate_moves(2, player_side);
+  generate_moves(position, 2, player_side);
   int matches = 0;
   int match = -1;
   for (int i = ply_start[2]; i < ply_start[3]; ++i) {
     const MoveEntry& e = move_list[i];
     const bool castle_entry = (e.flags & MF_CASTLE) != 0;
-    move_to_text(e.from, e.to, castle_entry, NO_PIECE);
+    move_to_text(position, e.from, e.to, castle_entry, NO_PIECE);
     bool hit = fits(split, e);
     if (castling && castle_entry && (e.to > e.from) == (castling == 1)) hit = true;
     if (hit) {
@@ -152,12 +152,12 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
     return 0;
   }
 
-  const MoveSideEffects before = save_side_effects();
+  const MoveSideEffects before = save_side_effects(position);
   UndoInfo undo;
-  play_move(player_side, entry, undo);
-  if (is_attacked(position.piece_squares[player_side][0], opponent_of[player_side])) {
-    take_back_move(player_side, entry, undo);
-    restore_side_effects(before);
+  play_move(position, player_side, entry, undo);
+  if (is_attacked(position, position.piece_squares[player_side][0], opponent_of[player_side])) {
+    take_back_move(position, player_side, entry, undo);
+    restore_side_effects(position, before);
     refuse_move(word, mode);
     return 0;
   }
@@ -180,6 +180,6 @@ int parse_user_move(const char* word, EntryMode mode, PackedMove* played) {
   clock_left[player_side] -= elapsed;
   --moves_left[player_side];
   if (played) *played = pack_entry(entry);
-  move_to_text(entry.from, entry.to, 0, promotion_of(entry));
+  move_to_text(position, entry.from, entry.to, 0, promotion_of(entry));
   return 1;
 }

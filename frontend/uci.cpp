@@ -172,7 +172,7 @@ void setoption_command(const char* p) {
 // A move of the side to move in coordinate form (e2e4, e1g1, e7e8q).
 bool play_coordinate_move(const char* word) {
   if (!looks_like_move(word)) return false;
-  player_side = side_on_move();
+  player_side = side_on_move(position);
   computer_side = opponent_of[player_side];
   PackedMove played = 0;
   return parse_user_move(word, EntryMode::PLAY, &played) == 1;
@@ -321,15 +321,15 @@ void print_bestmove(PackedMove best, PackedMove reply) {
     std::printf("bestmove 0000\n");
     return;
   }
-  LineText line = start_line_text();
-  line_move_to_text(line, best);
+  LineText line = start_line_text(position);
+  line_move_to_text(position, line, best);
   char best_text[sizeof move_text];
   std::memcpy(best_text, move_text, sizeof best_text);
   if (reply == 0) {
     std::printf("bestmove %s\n", best_text);
     return;
   }
-  line_move_to_text(line, reply);
+  line_move_to_text(position, line, reply);
   std::printf("bestmove %s ponder %s\n", best_text, move_text);
 }
 
@@ -373,7 +373,7 @@ void go_command(const char* p) {
     answer_without_position(g);
     return;
   }
-  searched_side = side_on_move();
+  searched_side = side_on_move(position);
   computer_side = searched_side;
   player_side = opponent_of[searched_side];
   go_limits = SearchLimits{};
@@ -400,7 +400,7 @@ void go_command(const char* p) {
   go_limits.turn_start_ms = now_ms();
   start_turn_watch();
   PackedMove reply = 0;
-  const PackedMove best = search_for_gui(searched_side, go_limits, &reply);
+  const PackedMove best = search_for_gui(position, searched_side, go_limits, &reply);
   const bool stopped = stopped_by_input != 0;
   search_purpose = SEARCH_FOR_MOVE;
   start_turn_watch();
@@ -501,7 +501,7 @@ void uci_loop() {
 void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   // A line with no move to show would tell the GUI nothing about its depth.
   const int shown =
-      pv[1] == 0 ? 0 : legal_line_length(position.side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
+      pv[1] == 0 ? 0 : legal_line_length(position, position.side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
   if (shown == 0) return;
   const int64_t ms = now_ms() - go_start_ms;
   const long long nodes = searched_nodes();
@@ -512,9 +512,9 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   if (marker == '-') std::printf(" upperbound");
   std::printf(" nodes %lld nps %lld time %lld hashfull %d", nodes, nps, static_cast<long long>(ms), tt_permille_used());
   std::printf(" pv");
-  LineText line = start_line_text();
+  LineText line = start_line_text(position);
   for (int i = 1; i <= shown; ++i) {
-    line_move_to_text(line, pv[i]);
+    line_move_to_text(position, line, pv[i]);
     std::printf(" %s", move_text);
   }
   std::printf("\n");

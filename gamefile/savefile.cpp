@@ -89,23 +89,23 @@ bool valid_move_code(long v) {
 
 // Reads the whole file into the game state; false as soon as anything in
 // it is not what the program writes. The caller puts the old game back.
-bool read_game(std::FILE* file) {
+bool read_game(Position& pos, std::FILE* file) {
   long v[7];
   if (!read_numbers(file, v, 3)) return false;
   if (!within(v[0], 1, 2) || !within(v[1], 1, 2) || !within(v[2], 0, GAME_MOVES_MAX))
     return false;
   computer_side = static_cast<Side>(v[0] - 1);
   player_side = static_cast<Side>(v[1] - 1);
-  position.last_irreversible = static_cast<int16_t>(v[2]);
+  pos.last_irreversible = static_cast<int16_t>(v[2]);
 
   if (!read_numbers(file, v, 4)) return false;
   if (!within(v[0], 0, 1) || !within(v[1], 0, 1) || !within(v[2], 0, KING_MOVES_MAX) ||
       !within(v[3], 0, KING_MOVES_MAX))
     return false;
-  position.castled[WHITE] = static_cast<int16_t>(v[0]);
-  position.castled[BLACK] = static_cast<int16_t>(v[1]);
-  position.king_moves[WHITE] = static_cast<int16_t>(v[2]);
-  position.king_moves[BLACK] = static_cast<int16_t>(v[3]);
+  pos.castled[WHITE] = static_cast<int16_t>(v[0]);
+  pos.castled[BLACK] = static_cast<int16_t>(v[1]);
+  pos.king_moves[WHITE] = static_cast<int16_t>(v[2]);
+  pos.king_moves[BLACK] = static_cast<int16_t>(v[3]);
 
   if (!read_numbers(file, v, 2)) return false;
   if (!within(v[0], 0, 2) || !is16(v[1])) return false;
@@ -124,10 +124,10 @@ bool read_game(std::FILE* file) {
     const long kind = v[0] >> 8, code = v[0] & 0xFF;
     if (v[0] < 0 || !within(kind, NO_PIECE, KING) || !within(code, 0, 2)) return false;
     if ((kind == NO_PIECE) != (code == 0)) return false;
-    position.piece_at[sq] = static_cast<PieceKind>(kind);
-    position.side_at[sq] = side_of_code(code);
+    pos.piece_at[sq] = static_cast<PieceKind>(kind);
+    pos.side_at[sq] = side_of_code(code);
   }
-  if (!position_is_playable()) return false;
+  if (!position_is_playable(pos)) return false;
 
   int count = 0;
   for (;;) {
@@ -145,7 +145,7 @@ bool read_game(std::FILE* file) {
     // No game captures a king; a capture leaves a piece on the square.
     if (!within(v[5], NO_PIECE, QUEEN) || !within(v[6], 0, 2)) return false;
     if (v[5] != NO_PIECE && v[6] == 0) return false;
-    GameRecordEntry& e = position.game_record[count];
+    GameRecordEntry& e = pos.game_record[count];
     e.move = static_cast<PackedMove>(v[0]);
     e.score = static_cast<int16_t>(v[1]);
     e.depth = static_cast<int16_t>(v[2]);
@@ -156,38 +156,38 @@ bool read_game(std::FILE* file) {
     e.flags = 0;
     ++count;
   }
-  position.last_game_index = static_cast<int16_t>(count - 1);
+  pos.last_game_index = static_cast<int16_t>(count - 1);
   return true;
 }
 
 // The file does not say who was to move before its first record line:
 // that follows from who made the last one, or with no record line it is
 // the user, whose turn it was when the game was saved.
-void set_record_start_side() {
-  const int moves = position.last_game_index + 1;
-  position.record_start_side = player_side;
+void set_record_start_side(Position& pos) {
+  const int moves = pos.last_game_index + 1;
+  pos.record_start_side = player_side;
   if (moves == 0) return;
-  const Side to_move = side_on_move();
-  position.record_start_side = static_cast<int16_t>(moves % 2 == 0 ? to_move : opponent_of[to_move]);
+  const Side to_move = side_on_move(pos);
+  pos.record_start_side = static_cast<int16_t>(moves % 2 == 0 ? to_move : opponent_of[to_move]);
 }
 
 }  // namespace
 
-bool save_game_to(const char* path) {
+bool save_game_to(const Position& pos, const char* path) {
   std::FILE* file = std::fopen(path, "w");
   if (!file) return false;
   // A game without a capture or pawn move is written with 0, as it always
   // was; loading works the value out from the moves again.
   std::fprintf(file, "%d %d %d\n", computer_side + 1, player_side + 1,
-               position.last_irreversible < 0 ? 0 : position.last_irreversible);
-  std::fprintf(file, "%d %d %d %d\n", position.castled[WHITE], position.castled[BLACK], position.king_moves[WHITE],
-               position.king_moves[BLACK]);
+               pos.last_irreversible < 0 ? 0 : pos.last_irreversible);
+  std::fprintf(file, "%d %d %d %d\n", pos.castled[WHITE], pos.castled[BLACK], pos.king_moves[WHITE],
+               pos.king_moves[BLACK]);
   std::fprintf(file, "%d %d\n", time_control_mode, move_overhead);
   std::fprintf(file, "%ld %ld %d %d\n", static_cast<long>(clock_left[WHITE]),
                static_cast<long>(clock_left[BLACK]), moves_left[WHITE], moves_left[BLACK]);
-  for (int sq = 0; sq < 64; ++sq) std::fprintf(file, "%d\n", position.piece_at[sq] * 256 + side_code(position.side_at[sq]));
-  for (int i = 0; i <= position.last_game_index; ++i) {
-    const GameRecordEntry& e = position.game_record[i];
+  for (int sq = 0; sq < 64; ++sq) std::fprintf(file, "%d\n", pos.piece_at[sq] * 256 + side_code(pos.side_at[sq]));
+  for (int i = 0; i <= pos.last_game_index; ++i) {
+    const GameRecordEntry& e = pos.game_record[i];
     std::fprintf(file, "%d %d %d %ld %d %d %d\n", static_cast<int>(e.move), e.score, e.depth,
                  static_cast<long>(e.nodes), e.time, e.captured_kind, side_code(e.captured_side));
   }
@@ -195,28 +195,28 @@ bool save_game_to(const char* path) {
   return std::fclose(file) == 0 && ok;
 }
 
-int load_game_from(const char* path) {
+int load_game_from(Position& pos, const char* path) {
   std::FILE* file = std::fopen(path, "r");
   if (!file) return 0;
-  save_position(before_load);
-  const bool ok = read_game(file);
+  save_position(pos, before_load);
+  const bool ok = read_game(pos, file);
   std::fclose(file);
   if (!ok) {
-    restore_position(before_load);
+    restore_position(pos, before_load);
     return -1;
   }
   if (clock_left[WHITE] > 0) time_control_mode = 1;
   // The file keeps neither the rook-move counts nor the records' move flags
   // (promotion, en passant) that "undo" needs: both are worked out from the
   // record's moves.
-  for (int16_t& n : position.corner_moves) n = 0;
-  rebuild_board_state();
-  if (!infer_record_flags()) forget_position_history();
-  set_record_start_side();
+  for (int16_t& n : pos.corner_moves) n = 0;
+  rebuild_board_state(pos);
+  if (!infer_record_flags(pos)) forget_position_history(pos);
+  set_record_start_side(pos);
   // The file keeps no en-passant square: the last move gives it, and the
   // position before the first move has none.
-  position.record_start_ep = -1;
-  position.ep_square = en_passant_square_of_record();
+  pos.record_start_ep = -1;
+  pos.ep_square = en_passant_square_of_record(pos);
   iteration_depth = 0;
   return 1;
 }

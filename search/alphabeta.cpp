@@ -44,28 +44,28 @@ int16_t no_legal_move_score(SearchThread& t, Side side, int ply, bool checked) {
 // mover's king stood attacked. A move of one piece, neither castling nor en
 // passant, can then only add the attacks of the moved piece and those
 // uncovered through the square it left.
-inline bool one_piece_moved(const SearchThread& t, int ply) {
+inline bool one_piece_moved(const Position& pos, const SearchThread& t, int ply) {
   return t.entered_from_parent[ply] &&
-         !(position.game_record[position.last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
+         !(pos.game_record[pos.last_game_index].flags & (MF_CASTLE | MF_EN_PASSANT));
 }
 
 // Whether `side` attacks the king of the side that made the last move.
-inline bool mover_king_attacked(const SearchThread& t, Side side, int ply, Square king) {
-  if (one_piece_moved(t, ply) && !t.checked_at[ply - 1]) {
-    const PackedMove m = position.game_record[position.last_game_index].move;
-    if (move_to(m) != king) return attacked_through(king, side, move_from(m)) != 0;
+inline bool mover_king_attacked(const Position& pos, const SearchThread& t, Side side, int ply, Square king) {
+  if (one_piece_moved(pos, t, ply) && !t.checked_at[ply - 1]) {
+    const PackedMove m = pos.game_record[pos.last_game_index].move;
+    if (move_to(m) != king) return attacked_through(pos, king, side, move_from(m)) != 0;
   }
-  return is_attacked(king, side) != 0;
+  return is_attacked(pos, king, side) != 0;
 }
 
 // Whether the side that made the last move, xside, attacks the king of the
 // side to move.
-inline bool own_king_attacked(const SearchThread& t, Side xside, int ply, Square king) {
-  if (one_piece_moved(t, ply)) {
-    const PackedMove m = position.game_record[position.last_game_index].move;
-    return piece_attacks(move_to(m), king) || attacked_through(king, xside, move_from(m));
+inline bool own_king_attacked(const Position& pos, const SearchThread& t, Side xside, int ply, Square king) {
+  if (one_piece_moved(pos, t, ply)) {
+    const PackedMove m = pos.game_record[pos.last_game_index].move;
+    return piece_attacks(pos, move_to(m), king) || attacked_through(pos, king, xside, move_from(m));
   }
-  return is_attacked(king, xside) != 0;
+  return is_attacked(pos, king, xside) != 0;
 }
 
 // The pieces' value is taken from the current material: piece_material is
@@ -88,9 +88,9 @@ inline bool tests_repetitions(int ply, int half_moves) {
 }
 
 // The half-moves since the last capture or pawn move once `entry` is made.
-inline int half_moves_after(const MoveEntry& entry) {
-  if (resets_fifty_move_count(entry.from, entry.to)) return 0;
-  return position.last_game_index + 1 - position.last_irreversible;
+inline int half_moves_after(const Position& pos, const MoveEntry& entry) {
+  if (resets_fifty_move_count(pos, entry.from, entry.to)) return 0;
+  return pos.last_game_index + 1 - pos.last_irreversible;
 }
 
 // Whether a node scores its position in full rather than by the cheap
@@ -105,19 +105,21 @@ inline bool wants_full_eval(int ply, int depth, int16_t alpha, int16_t beta, int
 // Whether the move of `entry`, neither castling nor en passant, leaves the
 // king of `side` on `king` attacked, worked out before it is made. Out of
 // check, only a king move or a line through the square left can do that.
-inline bool leaves_king_attacked(Side side, const MoveEntry& entry, Square king, bool checked) {
+// Always inlined: out of line, as the compiler chose once the evaluation
+// took the position too, a bench ran 0.4 % more instructions.
+[[gnu::always_inline]] inline bool leaves_king_attacked(const Position& pos, Side side, const MoveEntry& entry, Square king, bool checked) {
   const Side xside = opponent_of[side];
-  if (entry.from == king) return is_attacked_after(entry.to, xside, entry.from, entry.to) != 0;
-  if (checked) return is_attacked_after(king, xside, entry.from, entry.to) != 0;
-  return attacked_through_after(king, xside, entry.from, entry.to) != 0;
+  if (entry.from == king) return is_attacked_after(pos, entry.to, xside, entry.from, entry.to) != 0;
+  if (checked) return is_attacked_after(pos, king, xside, entry.from, entry.to) != 0;
+  return attacked_through_after(pos, king, xside, entry.from, entry.to) != 0;
 }
 
 // Whether `side`, in check, leaves its king attacked by the move of `entry`;
 // false for castling and en passant, which are made and judged by the
 // child as every other move.
-inline bool evasion_fails(Side side, const MoveEntry& entry, Square king) {
+inline bool evasion_fails(const Position& pos, Side side, const MoveEntry& entry, Square king) {
   if (entry.flags & (MF_CASTLE | MF_EN_PASSANT)) return false;
-  return leaves_king_attacked(side, entry, king, true);
+  return leaves_king_attacked(pos, side, entry, king, true);
 }
 
 // The cheap score of the child of a move of `side` that leaves balance `b`,
@@ -131,28 +133,28 @@ inline int16_t child_cheap_score(const SearchThread& t, Side side, int ply, cons
 // a visited one would have: it counts as a node, starts from its cheap
 // score with nothing en prise, and the move's traces are as after making
 // and taking it back.
-inline void leave_unvisited_child(SearchThread& t, Side side, int ply, const MoveEntry& entry,
+inline void leave_unvisited_child(Position& pos, SearchThread& t, Side side, int ply, const MoveEntry& entry,
                                   const MoveBalance& b, int16_t cheap, bool bare_king) {
   ++t.nodes;
   t.stalemated_at[ply + 1] = 0;
   eval_work.node_score = cheap;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   t.bare_king_mode = bare_king ? 1 : 0;
-  leave_trace_of_move(side, entry, b);
+  leave_trace_of_move(pos, side, entry, b);
 }
 
 // What the child of such a move does, without the move being made: it counts
 // as a node, and as a full evaluation where its score would have asked for
 // one, and finds the king of the side that moved en prise.
-int16_t refuted_child(SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
+int16_t refuted_child(Position& pos, SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
                       const MoveEntry& entry) {
-  const MoveBalance b = balance_after(side, entry);
+  const MoveBalance b = balance_after(pos, side, entry);
   const int16_t cheap = child_cheap_score(t, side, ply, b);
   const bool bare_king = is_bare_king_ending(b.material, b.pawn_material);
   if (!bare_king && wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta),
                                     static_cast<int16_t>(-alpha), cheap))
     ++t.eval_count;
-  leave_unvisited_child(t, side, ply, entry, b, cheap, bare_king);
+  leave_unvisited_child(pos, t, side, ply, entry, b, cheap, bare_king);
   return static_cast<int16_t>(king_capture_score(ply + 1));
 }
 
@@ -161,24 +163,24 @@ int16_t refuted_child(SearchThread& t, Side side, int ply, int depth, int16_t al
 // holds up, whose cheap score (set in *child_cheap, with the balance of the
 // move) lies above its beta, after a legal move that gives no check. A
 // child in check is extended, so such a move is never a check.
-bool child_stands_pat(const SearchThread& t, Side side, int ply, int depth, int16_t alpha,
+bool child_stands_pat(const Position& pos, const SearchThread& t, Side side, int ply, int depth, int16_t alpha,
                       int16_t beta, bool checked, const MoveEntry& entry, int16_t* child_cheap,
                       MoveBalance* balance) {
   if (depth > 1 || (entry.flags & (MF_CASTLE | MF_EN_PASSANT | MF_PAWN_SEVENTH))) return false;
   const Square from = entry.from;
   const Square to = entry.to;
-  if (tests_repetitions(ply + 1, half_moves_after(entry))) return false;
+  if (tests_repetitions(ply + 1, half_moves_after(pos, entry))) return false;
   const Side xside = opponent_of[side];
-  const MoveBalance b = balance_after(side, entry);
+  const MoveBalance b = balance_after(pos, side, entry);
   const int16_t cheap = child_cheap_score(t, side, ply, b);
   if (cheap <= -alpha || is_bare_king_ending(b.material, b.pawn_material) ||
       wants_full_eval(ply + 1, depth - 1, static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
                       cheap))
     return false;
   // In check, a move that fails to answer it was found before.
-  if (!checked && leaves_king_attacked(side, entry, position.piece_squares[side][0], false)) return false;
-  const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : position.piece_at[from];
-  if (checks_after(side, from, to, arriving, position.piece_squares[xside][0])) return false;
+  if (!checked && leaves_king_attacked(pos, side, entry, pos.piece_squares[side][0], false)) return false;
+  const PieceKind arriving = (entry.flags & MF_PROMOTE) ? promotion_of(entry) : pos.piece_at[from];
+  if (checks_after(pos, side, from, to, arriving, pos.piece_squares[xside][0])) return false;
   *child_cheap = cheap;
   *balance = b;
   return true;
@@ -186,60 +188,60 @@ bool child_stands_pat(const SearchThread& t, Side side, int ply, int depth, int1
 
 // What such a child does before it returns its cheap score, without the
 // move being made.
-int16_t standing_child(SearchThread& t, Side side, int ply, const MoveEntry& entry, int16_t cheap,
+int16_t standing_child(Position& pos, SearchThread& t, Side side, int ply, const MoveEntry& entry, int16_t cheap,
                        const MoveBalance& balance) {
-  leave_unvisited_child(t, side, ply, entry, balance, cheap, false);
+  leave_unvisited_child(pos, t, side, ply, entry, balance, cheap, false);
   return cheap;
 }
 
 }  // namespace
 
-int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
+int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth, int16_t alpha, int16_t beta,
                    PackedMove* pv_out, int16_t* rep_out) {
   const Side xside = opponent_of[side];
   // Fetched before it is known whether the node evaluates in full: by the
   // time it does, the entry is in the cache.
-  prefetch_eval_cache();
+  prefetch_eval_cache(pos);
   ++t.nodes;
   *rep_out = 0;
   t.stalemated_at[ply] = 0;
 
-  if (tests_repetitions(ply, position.last_game_index - position.last_irreversible)) {
-    *rep_out = repetition_count();
+  if (tests_repetitions(ply, pos.last_game_index - pos.last_irreversible)) {
+    *rep_out = repetition_count(pos);
     // The root is searched whatever its count: the engine needs a move.
     if (*rep_out >= 2 && ply > 1) {
       // A position reached by an illegal move (the king left en prise) is no
       // repetition: it is scored as the king capture below.
-      if (!is_attacked(position.piece_squares[xside][0], side)) return 0;
+      if (!is_attacked(pos, pos.piece_squares[xside][0], side)) return 0;
       *rep_out = 0;
     }
   }
 
-  if (depth > 0 && ply > 1 && hash_enabled) prefetch_tt_slot(side);
+  if (depth > 0 && ply > 1 && hash_enabled) prefetch_tt_slot(pos, side);
 
   // Cheap score: the material balance plus the parent's positional part,
   // corrected by what the last move changed.
-  const int16_t cheap = static_cast<int16_t>(position.material[side] - t.ply_positional[ply - 1] -
-                                             position.positional_delta - position.material[xside]);
+  const int16_t cheap = static_cast<int16_t>(pos.material[side] - t.ply_positional[ply - 1] -
+                                             pos.positional_delta - pos.material[xside]);
   eval_work.node_score = cheap;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
-  t.bare_king_mode = is_bare_king_ending(position.material, position.pawn_material) ? 1 : 0;
+  t.bare_king_mode = is_bare_king_ending(pos.material, pos.pawn_material) ? 1 : 0;
 
-  const Square own_king = position.piece_squares[side][0];
-  const Square enemy_king = position.piece_squares[xside][0];
+  const Square own_king = pos.piece_squares[side][0];
+  const Square enemy_king = pos.piece_squares[xside][0];
   int16_t score;
   bool checked;
   const bool full_eval = !t.bare_king_mode && wants_full_eval(ply, depth, alpha, beta, cheap);
   if (full_eval) {
     ++t.eval_count;
-    if (mover_king_attacked(t, side, ply, enemy_king))
+    if (mover_king_attacked(pos, t, side, ply, enemy_king))
       return static_cast<int16_t>(king_capture_score(ply));
-    checked = evaluate_fully(eval_context, phase_weights, side);
+    checked = evaluate_fully(pos, eval_context, phase_weights, side);
   } else {
-    if (mover_king_attacked(t, side, ply, enemy_king))
+    if (mover_king_attacked(pos, t, side, ply, enemy_king))
       return static_cast<int16_t>(king_capture_score(ply));
-    checked = own_king_attacked(t, xside, ply, own_king);
-    if (t.bare_king_mode) bare_king_score(phase_weights, side);
+    checked = own_king_attacked(pos, t, xside, ply, own_king);
+    if (t.bare_king_mode) bare_king_score(pos, phase_weights, side);
   }
   score = eval_work.node_score;
 
@@ -265,12 +267,12 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
 
   t.checked_at[ply] = checked;
   t.ply_positional[ply] =
-      static_cast<int16_t>(eval_work.node_score - position.material[side] + position.material[xside]);
+      static_cast<int16_t>(eval_work.node_score - pos.material[side] + pos.material[xside]);
   // At the root last_to is -1: no move led here.
-  t.check_index[ply] = (checked && position.last_to >= 0) ? position.list_index[position.last_to] : 0;
+  t.check_index[ply] = (checked && pos.last_to >= 0) ? pos.list_index[pos.last_to] : 0;
 
   if (score > MATE_BOUND || ply >= MAX_SEARCH_PLY || ply_start[ply] > MOVE_ARRAY_GUARD ||
-      position.last_game_index >= GAME_RECORD_SIZE - 1)
+      pos.last_game_index >= GAME_RECORD_SIZE - 1)
     return score;
 
   pv_out[ply] = 0;
@@ -280,16 +282,16 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     // The cut returns the stored score, which lies outside the window, not
     // the window bound: a bound of +-FULL_WINDOW made deeper by the +depth bonus
     // would pass for a mate score.
-    if (probe_tt(t, side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
+    if (probe_tt(pos, t, side, ply, depth, &alpha, &beta, &s, pv_out)) return s;
   }
 
   if (ply > iteration_depth + (iteration_depth == 1 ? 7 : 11)) return s;
 
   if (ply > 1) {
     if (depth > 0)
-      generate_moves(ply, side);
+      generate_moves(pos, ply, side);
     else
-      generate_captures(ply, side, xside);
+      generate_captures(pos, ply, side, xside);
   }
   const int first = ply_start[ply];
   const int end = ply_start[ply + 1];
@@ -327,24 +329,24 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
     if (!(entry.flags & MF_FINAL)) {
       // The child probes the table when it has depth left: its slot is
       // fetched while this move is judged and made.
-      if (depth > 1 && hash_enabled) prefetch_tt_slot_after(side, entry);
+      if (depth > 1 && hash_enabled) prefetch_tt_slot_after(pos, side, entry);
       // In check, most moves fail to answer it: their children are not
       // visited, only accounted for as if they had been.
-      const bool refuted = checked && evasion_fails(side, entry, own_king);
+      const bool refuted = checked && evasion_fails(pos, side, entry, own_king);
       // A child that would stand pat at once is accounted for unvisited too.
       int16_t child_cheap = 0;
       MoveBalance balance;
-      const bool stands_pat = !refuted && child_stands_pat(t, side, ply, depth, alpha, beta,
+      const bool stands_pat = !refuted && child_stands_pat(pos, t, side, ply, depth, alpha, beta,
                                                            checked, entry, &child_cheap, &balance);
       const bool made = !refuted && !stands_pat;
-      const int half_moves = stands_pat ? half_moves_after(entry) : 0;
+      const int half_moves = stands_pat ? half_moves_after(pos, entry) : 0;
       UndoInfo undo;
       if (made) {
         // The child tests repetitions only down to this ply.
         if (in_repetition_plies(ply + 1))
-          play_move(side, entry, undo);
+          play_move(pos, side, entry, undo);
         else
-          play_move_unstamped(side, entry, undo);
+          play_move_unstamped(pos, side, entry, undo);
       }
       t.saved_score[ply] = entry.score;
       t.capture_at[ply] = entry.flags & MF_CAPTURE;
@@ -352,12 +354,12 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
       int16_t child_rep = 0;
       int16_t v;
       if (refuted) {
-        v = static_cast<int16_t>(-refuted_child(t, side, ply, depth, alpha, beta, entry));
+        v = static_cast<int16_t>(-refuted_child(pos, t, side, ply, depth, alpha, beta, entry));
       } else if (stands_pat) {
-        v = static_cast<int16_t>(-standing_child(t, side, ply, entry, child_cheap, balance));
+        v = static_cast<int16_t>(-standing_child(pos, t, side, ply, entry, child_cheap, balance));
       } else {
         t.entered_from_parent[ply + 1] = 1;
-        v = static_cast<int16_t>(-alpha_beta(t, xside, ply + 1, depth - 1,
+        v = static_cast<int16_t>(-alpha_beta(pos, t, xside, ply + 1, depth - 1,
                                              static_cast<int16_t>(-beta),
                                              static_cast<int16_t>(-alpha), child_pv, &child_rep));
         t.entered_from_parent[ply + 1] = 0;
@@ -375,13 +377,13 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
         // hundredth half-move without a capture or pawn move.
         const bool legal = v != mated_in(ply);
         const bool mates = v == mate_in(ply);
-        const bool fifty_moves = (made ? position.last_game_index - position.last_irreversible : half_moves) >= 100;
+        const bool fifty_moves = (made ? pos.last_game_index - pos.last_irreversible : half_moves) >= 100;
         if (legal && !mates && (child_rep >= 2 || fifty_moves || t.stalemated_at[ply + 1])) {
           entry.flags |= MF_DRAW | MF_FINAL;
           entry.score = draw_score(side);
         }
       }
-      if (made) take_back_move(side, entry, undo);
+      if (made) take_back_move(pos, side, entry, undo);
     }
 
     if (entry.score > best && !stop_search) {
@@ -421,7 +423,7 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   // Every move tried lost the king, and the king is not in check: without a
   // legal move among the others too, this is a stalemate.
   if (depth > 0 && ply > 1 && !checked && best == mated_in(ply) &&
-      !list_has_legal_move(side, first, end))
+      !list_has_legal_move(pos, side, first, end))
     best = no_legal_move_score(t, side, ply, checked);
   const MoveEntry& best_entry = move_list[best_index];
   const PackedMove bm = pack_entry(best_entry);
@@ -430,8 +432,8 @@ int16_t alpha_beta(SearchThread& t, Side side, int ply, int depth, int16_t alpha
   // would pass for a mate.
   const bool stalemate = best == mated_in(ply) && !checked;
   if (hash_enabled && depth > 0 && *rep_out == 0 && !stalemate)
-    store_tt(side, depth, best, bm, orig_alpha, beta);
+    store_tt(pos, side, depth, best, bm, orig_alpha, beta);
   if (depth <= 0) return best;
-  update_history_and_killers(side, ply, depth, best, beta, bm);
+  update_history_and_killers(pos, side, ply, depth, best, beta, bm);
   return best;
 }

@@ -127,7 +127,7 @@ void restore_search_state(const SearchState& s) {
 
 // The settings and sticky evaluation flags of a new game, so that every
 // position is searched the same way whatever game came before.
-void set_bench_defaults() {
+void set_bench_defaults(Position& pos) {
   hash_enabled = 1;
   recapture_ext = 1;
   random_range = 0;
@@ -139,22 +139,22 @@ void set_bench_defaults() {
   eval_context.kings_opposite = 0;
   eval_context.bishop_colour = 0;
   phase_weights.material_at_weights[WHITE] = phase_weights.material_at_weights[BLACK] = 0;
-  position.positional_delta = 0;
+  pos.positional_delta = 0;
   search_thread.capture_at[0] = 0;
   search_thread.seventh_push_at[0] = 0;
   search_thread.ply_positional[0] = 12000;
   search_thread.saved_score[0] = 12000;
-  std::memset(position.square_score, 0, sizeof position.square_score);
+  std::memset(pos.square_score, 0, sizeof pos.square_score);
 }
 
 }  // namespace
 
-int64_t run_bench() {
+int64_t run_bench(Position& pos) {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   return 0;  // far too slow for a fuzzing input
 #endif
   using namespace std::chrono;
-  save_position(game_snapshot);
+  save_position(pos, game_snapshot);
   save_search_state(search_snapshot);
   const TTStore game_table = swap_tt(bench_table);
 
@@ -163,9 +163,9 @@ int64_t run_bench() {
   int number = 0;
   for (const BenchPosition& p : bench_positions) {
     ++number;
-    set_bench_defaults();
-    if (!set_board_from_fen(p.fen)) continue;
-    const int64_t n = search_fixed_depth(position.side_to_move, p.depth);
+    set_bench_defaults(pos);
+    if (!set_board_from_fen(pos, p.fen)) continue;
+    const int64_t n = search_fixed_depth(pos, pos.side_to_move, p.depth);
     total += n;
     std::printf("%d %lld\n", number, static_cast<long long>(n));
   }
@@ -174,7 +174,7 @@ int64_t run_bench() {
 
   bench_table = swap_tt(game_table);
   restore_search_state(search_snapshot);
-  restore_position(game_snapshot);
+  restore_position(pos, game_snapshot);
   std::printf("bench: nodes %lld time_ms %ld nps %lld\n", static_cast<long long>(total), ms,
               static_cast<long long>(total * 1000 / ms));
   return total;

@@ -3,5 +3,7 @@
 
 #include <cstdint>
 
+struct Position;  // board/state.h
+
 // Runs the bench and returns the node total.
-int64_t run_bench();
+int64_t run_bench(Position& pos);

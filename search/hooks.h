@@ -11,6 +11,8 @@
 
 #include "board/types.h"
 
+struct Position;  // board/state.h
+
 struct SearchHooks {
   // A fresh search of `side`'s move begins: its time budget is known.
   void (*clock_line)(Side side);
@@ -26,8 +28,9 @@ struct SearchHooks {
   // Whether the opening book is on.
   bool (*book_is_on)();
   // With the root moves generated and sorted: brings the book's move for
-  // the game so far to slot 0, or switches the book off when it has none.
-  void (*book_choice)();
+  // the game so far in `pos` to slot 0, or switches the book off when it
+  // has none.
+  void (*book_choice)(const Position& pos);
 };
 
 extern const SearchHooks search_hooks;

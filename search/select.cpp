@@ -78,36 +78,36 @@ int root_count() { return ply_start[2] - ply_start[1]; }
 
 // The root searched by the engine's thread, its line into the thread's
 // root_pv.
-int16_t search_root(Side side, int depth, int16_t alpha, int16_t beta) {
-  return alpha_beta(search_thread, side, 1, depth, alpha, beta, search_thread.root_pv,
+int16_t search_root(Position& pos, Side side, int depth, int16_t alpha, int16_t beta) {
+  return alpha_beta(pos, search_thread, side, 1, depth, alpha, beta, search_thread.root_pv,
                     &root_repetitions);
 }
 
-bool root_has_legal_move(Side side) { return list_has_legal_move(side, ply_start[1], ply_start[2]); }
+bool root_has_legal_move(Position& pos, Side side) { return list_has_legal_move(pos, side, ply_start[1], ply_start[2]); }
 
-bool is_stalemated(Side side) {
-  return !root_has_legal_move(side) && !is_attacked(position.piece_squares[side][0], opponent_of[side]);
+bool is_stalemated(Position& pos, Side side) {
+  return !root_has_legal_move(pos, side) && !is_attacked(pos, pos.piece_squares[side][0], opponent_of[side]);
 }
 
 // An interrupt can stop the first iteration before slot 0 has a score; a
 // search of depth 1 then gives it one. It cannot be stopped itself: the
 // clock and the input are not read at depth 1, and a second interrupt
 // ends the program instead.
-void score_a_root_move(Side side) {
+void score_a_root_move(Position& pos, Side side) {
   if (root_move_scored) return;
   stop_search = 0;
   iteration_depth = 1;
-  search_root(side, 1, -FULL_WINDOW, FULL_WINDOW);
+  search_root(pos, side, 1, -FULL_WINDOW, FULL_WINDOW);
 }
 
 // Root moves that lose are all below the first window and never replace
 // the first move: when that one is illegal, the best legal move takes its
 // place. Every legal move has its score from the first iteration.
-void bring_legal_move_first(Side side) {
-  if (is_legal_move(side, move_list[ply_start[1]])) return;
+void bring_legal_move_first(Position& pos, Side side) {
+  if (is_legal_move(pos, side, move_list[ply_start[1]])) return;
   int best = -1;
   for (int i = ply_start[1] + 1; i < ply_start[2]; ++i)
-    if (is_legal_move(side, move_list[i]) && (best < 0 || move_list[i].score > move_list[best].score))
+    if (is_legal_move(pos, side, move_list[i]) && (best < 0 || move_list[i].score > move_list[best].score))
       best = i;
   if (best < 0) return;
   const MoveEntry t = move_list[ply_start[1]];
@@ -120,8 +120,8 @@ int16_t draw_score_for(Side side) {
 }
 
 // The reply the engine expects, when the line it found gets that far.
-PackedMove expected_reply(Side side) {
-  return legal_line_length(side, search_thread.root_pv, 2, 2) == 2 ? search_thread.root_pv[2] : 0;
+PackedMove expected_reply(Position& pos, Side side) {
+  return legal_line_length(pos, side, search_thread.root_pv, 2, 2) == 2 ? search_thread.root_pv[2] : 0;
 }
 
 // The score of root slot 1; a list with a single move has none, which
@@ -151,22 +151,22 @@ RootListOwner root_list_owner;
 
 // The record's length tells positions apart while hashing is off, when the
 // hash words do not follow the moves.
-RootListOwner current_root(Side side) {
-  return {position.position_key, position.position_lock, side, static_cast<int16_t>(position.last_game_index + 1)};
+RootListOwner current_root(const Position& pos, Side side) {
+  return {pos.position_key, pos.position_lock, side, static_cast<int16_t>(pos.last_game_index + 1)};
 }
 
-void begin_search(Side side, MoveMode mode) {
-  if (iteration_depth != 0 && !(root_list_owner == current_root(side))) iteration_depth = 0;
+void begin_search(Position& pos, Side side, MoveMode mode) {
+  if (iteration_depth != 0 && !(root_list_owner == current_root(pos, side))) iteration_depth = 0;
   stop_search = 0;
-  if (mode == MoveMode::PLAY) position.side_to_move = side;
+  if (mode == MoveMode::PLAY) pos.side_to_move = side;
   compute_time_target(side, mode, *running_limits);
   bonus_time = 0;
 
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(pos, eval_context, phase_weights);
   // Only this call's pieces should count for the multi-en-prise penalty.
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t root_eval = 0;
-  static_score(eval_context, phase_weights, eval_work, side, root_eval);
+  static_score(pos, eval_context, phase_weights, eval_work, side, root_eval);
   search_thread.ply_positional[0] = static_cast<int16_t>(-root_eval);
 
   if (iteration_depth != 0) return;
@@ -174,7 +174,7 @@ void begin_search(Side side, MoveMode mode) {
   clear_tt();
   report_clock_line(side);
   ordering = OrderingTables{};
-  position.last_to = -1;
+  pos.last_to = -1;
   if (mode == MoveMode::PLAY) hint_move = 0;
   for (int i = 0; i < MAX_PLY; ++i) search_thread.root_pv[i] = 0;
   root_alpha = -FULL_WINDOW;
@@ -182,8 +182,8 @@ void begin_search(Side side, MoveMode mode) {
   root_repetitions = 0;
 
   ply_start[1] = 0;
-  generate_moves(1, side);
-  root_list_owner = current_root(side);
+  generate_moves(pos, 1, side);
+  root_list_owner = current_root(pos, side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
   root_move_scored = 0;
   if (root_count() == 0) {
@@ -192,14 +192,14 @@ void begin_search(Side side, MoveMode mode) {
     move_list[0] = MoveEntry{0, 0, static_cast<int16_t>(mated_in(1)), MF_FINAL};
     stop_search = 1;
     root_move_scored = 1;
-  } else if (is_stalemated(side)) {
+  } else if (is_stalemated(pos, side)) {
     // A draw: no search would find a move, nor should it score a mate.
     move_list[0].score = 0;
     move_list[0].flags |= MF_DRAW | MF_FINAL;
     stop_search = 1;
     root_move_scored = 1;
   } else if (book_is_on()) {
-    search_hooks.book_choice();
+    search_hooks.book_choice(pos);
     if (book_is_on()) {
       stop_search = 1;
       root_move_scored = 1;
@@ -220,31 +220,31 @@ constexpr int16_t DEPTH_LIMIT = MAX_PLY - 1;
 // The helper threads search beside the engine's own for as long as it does.
 class HelperSearch {
  public:
-  HelperSearch(Side side, int depth_limit) {
-    if (!stop_search) start_helpers(side, depth_limit);
+  HelperSearch(const Position& pos, Side side, int depth_limit) {
+    if (!stop_search) start_helpers(pos, side, depth_limit);
   }
   ~HelperSearch() { stop_helpers(); }
   HelperSearch(const HelperSearch&) = delete;
   HelperSearch& operator=(const HelperSearch&) = delete;
 };
 
-void iterate(Side side) {
+void iterate(Position& pos, Side side) {
   const int16_t depth = running_limits->depth;
   const int16_t depth_limit = depth < DEPTH_LIMIT ? depth : DEPTH_LIMIT;
-  const HelperSearch helpers(side, depth_limit);
+  const HelperSearch helpers(pos, side, depth_limit);
   while (!stop_search && iteration_depth < depth_limit) {
     ++iteration_depth;
-    int16_t score = search_root(side, iteration_depth, root_alpha, root_beta);
+    int16_t score = search_root(pos, side, iteration_depth, root_alpha, root_beta);
     copy_pv_to_hints();
     if (score < root_alpha && !stop_search) {
       bonus_time = 10 * time_target;
       clear_tt();
-      score = search_root(side, iteration_depth, -FULL_WINDOW, root_beta);
+      score = search_root(pos, side, iteration_depth, -FULL_WINDOW, root_beta);
     }
     if (score > root_beta && !stop_search && !(move_list[0].flags & MF_FINAL)) {
       bonus_time = 0;
       clear_tt();
-      score = search_root(side, iteration_depth, root_alpha, FULL_WINDOW);
+      score = search_root(pos, side, iteration_depth, root_alpha, FULL_WINDOW);
     }
     root_score = move_list[0].score;
     if (!stop_search)
@@ -277,17 +277,17 @@ void iterate(Side side) {
 // behind that it resigns: a move that draws by the rules is still played
 // and claimed, any other below RESIGN_SCORE is taken back, so that the
 // board stays the one the opponent sees. Returns whether the move stands.
-bool play_unless_resigning(Side side, const MoveEntry& chosen) {
-  const MoveSideEffects before = save_side_effects();
+bool play_unless_resigning(Position& pos, Side side, const MoveEntry& chosen) {
+  const MoveSideEffects before = save_side_effects(pos);
   UndoInfo undo;
-  play_move(side, chosen, undo);
-  move_verdict = verdict_on_board(opponent_of[side], 2);
+  play_move(pos, side, chosen, undo);
+  move_verdict = verdict_on_board(pos, opponent_of[side], 2);
   if (is_draw(static_cast<Verdict>(move_verdict)) || chosen.score >= RESIGN_SCORE) {
-    entry_to_text(chosen);
+    entry_to_text(pos, chosen);
     return true;
   }
-  take_back_move(side, chosen, undo);
-  restore_side_effects(before);
+  take_back_move(pos, side, chosen, undo);
+  restore_side_effects(pos, before);
   move_text[0] = 0;
   move_verdict = PLAY_ON;
   engine_resigned = 1;
@@ -313,19 +313,19 @@ SearchLimits settings_limits() {
   return limits;
 }
 
-int16_t choose_move(Side side, MoveMode mode) { return choose_move(side, mode, settings_limits()); }
+int16_t choose_move(Position& pos, Side side, MoveMode mode) { return choose_move(pos, side, mode, settings_limits()); }
 
-int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
+int16_t choose_move(Position& pos, Side side, MoveMode mode, const SearchLimits& limits) {
   // The record keeps GAME_MOVES_MAX half-moves; a full game ends here.
-  if (mode == MoveMode::PLAY && position.last_game_index + 1 >= GAME_MOVES_MAX) {
+  if (mode == MoveMode::PLAY && pos.last_game_index + 1 >= GAME_MOVES_MAX) {
     quit_requested = 1;
     return 0;
   }
   const RunningLimits running(limits);
-  begin_search(side, mode);
-  iterate(side);
-  score_a_root_move(side);
-  if (root_count() > 0) bring_legal_move_first(side);
+  begin_search(pos, side, mode);
+  iterate(pos, side);
+  score_a_root_move(pos, side);
+  if (root_count() > 0) bring_legal_move_first(pos, side);
 
   root_score = move_list[0].score;
   if (mode == MoveMode::SEARCH_ONLY) return 0;
@@ -337,21 +337,21 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
     return 0;
   }
 
-  if (!book_is_on()) hint_move = expected_reply(side);
+  if (!book_is_on()) hint_move = expected_reply(pos, side);
   update_elapsed(true);
 
   const MoveEntry chosen = move_list[0];
-  const bool can_move = root_has_legal_move(side);
+  const bool can_move = root_has_legal_move(pos, side);
   // The position standing for the third time may be claimed before moving;
   // the engine does so unless its move promises more than a draw.
   const bool claims_now = can_move && root_repetitions >= 2 && root_score <= draw_score_for(side);
   bool moved = false;
   engine_resigned = 0;
   if (can_move && !claims_now) {
-    moved = play_unless_resigning(side, chosen);
+    moved = play_unless_resigning(pos, side, chosen);
   } else {
     move_text[0] = 0;
-    move_verdict = claims_now ? THREEFOLD : is_stalemated(side) ? STALEMATE : CHECKMATE;
+    move_verdict = claims_now ? THREEFOLD : is_stalemated(pos, side) ? STALEMATE : CHECKMATE;
   }
   report_move();
 
@@ -363,7 +363,7 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
     hint_move = 0;
   }
   if (moved) {
-    GameRecordEntry& rec = position.game_record[position.last_game_index];
+    GameRecordEntry& rec = pos.game_record[pos.last_game_index];
     rec.score = root_score;
     rec.depth = iteration_depth;
     rec.time = clamp16(elapsed);
@@ -375,13 +375,13 @@ int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits) {
   }
 
   if (is_draw(static_cast<Verdict>(move_verdict)) && engine_plays_both) quit_requested = 1;
-  if (position.last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
-  position.side_to_move = opponent_of[side];
+  if (pos.last_game_index + 1 >= GAME_MOVES_MAX) quit_requested = 1;
+  pos.side_to_move = opponent_of[side];
   iteration_depth = 0;
   return 0;
 }
 
-int64_t search_fixed_depth(Side side, int16_t depth) {
+int64_t search_fixed_depth(Position& pos, Side side, int16_t depth) {
   // No time limit: the rules that lengthen or cut the budget never fire.
   // Every position is searched, the book's too.
   SearchLimits limits;
@@ -391,27 +391,27 @@ int64_t search_fixed_depth(Side side, int16_t depth) {
   const RunningLimits running(limits);
   search_quiet = 1;
   iteration_depth = 0;
-  begin_search(side, MoveMode::PLAY);
+  begin_search(pos, side, MoveMode::PLAY);
   lift_time_limit();
   elapsed = 0;
-  iterate(side);
+  iterate(pos, side);
   iteration_depth = 0;
   search_quiet = 0;
   return searched_nodes();
 }
 
-PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply) {
+PackedMove search_for_gui(Position& pos, Side side, const SearchLimits& limits, PackedMove* reply) {
   const RunningLimits running(limits);
   iteration_depth = 0;
-  begin_search(side, MoveMode::PLAY);
+  begin_search(pos, side, MoveMode::PLAY);
   if (limits.infinite) lift_time_limit();
-  iterate(side);
-  score_a_root_move(side);
-  if (root_count() > 0) bring_legal_move_first(side);
+  iterate(pos, side);
+  score_a_root_move(pos, side);
+  if (root_count() > 0) bring_legal_move_first(pos, side);
   root_score = move_list[0].score;
-  const bool legal = root_count() > 0 && is_legal_move(side, move_list[0]);
+  const bool legal = root_count() > 0 && is_legal_move(pos, side, move_list[0]);
   const bool line_from_best = legal && search_thread.root_pv[1] == pack_entry(move_list[0]);
-  *reply = line_from_best && !book_is_on() ? expected_reply(side) : 0;
+  *reply = line_from_best && !book_is_on() ? expected_reply(pos, side) : 0;
   iteration_depth = 0;
   return legal ? pack_entry(move_list[0]) : 0;
 }

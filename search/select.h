@@ -9,6 +9,8 @@
 #include "search/limits.h"
 #include "search/movemode.h"
 
+struct Position;  // board/state.h
+
 extern std::atomic<int> stop_search;
 extern thread_local constinit int16_t iteration_depth;
 // The depth setting ("sd", "depth"), from which the front end derives the
@@ -50,17 +52,17 @@ extern int16_t search_abandoned;
 SearchLimits settings_limits();
 
 // Returns 0.
-int16_t choose_move(Side side, MoveMode mode, const SearchLimits& limits);
+int16_t choose_move(Position& pos, Side side, MoveMode mode, const SearchLimits& limits);
 // The same within settings_limits().
-int16_t choose_move(Side side, MoveMode mode);
+int16_t choose_move(Position& pos, Side side, MoveMode mode);
 void pick_best(int first, int last);
 // Searches the current position for `side` from fresh tables to `depth`
 // plies, without book, time limit or output, and plays nothing. Returns the
 // nodes searched by every thread.
-int64_t search_fixed_depth(Side side, int16_t depth);
+int64_t search_fixed_depth(Position& pos, Side side, int16_t depth);
 // For a GUI that plays the engine's move itself: searches the position on
 // the board for `side` within the limits, with the book while it is on,
 // and plays nothing. Returns the best legal move (0 when there is none) and
 // in *reply the answer the engine expects (0 when it has none); root_score
 // holds the move's score.
-PackedMove search_for_gui(Side side, const SearchLimits& limits, PackedMove* reply);
+PackedMove search_for_gui(Position& pos, Side side, const SearchLimits& limits, PackedMove* reply);

@@ -3,8 +3,8 @@
 #include "search/clock.h"
 #include "search/select.h"
 
-void save_position(PositionSnapshot& s) {
-  save_board(s);
+void save_position(const Position& pos, PositionSnapshot& s) {
+  save_board(pos, s);
   s.time_control_mode = time_control_mode;
   s.move_overhead = move_overhead;
   for (int side = 0; side < 2; ++side) {
@@ -14,8 +14,8 @@ void save_position(PositionSnapshot& s) {
   s.iteration_depth = iteration_depth;
 }
 
-void restore_position(const PositionSnapshot& s) {
-  restore_board(s);
+void restore_position(Position& pos, const PositionSnapshot& s) {
+  restore_board(pos, s);
   time_control_mode = s.time_control_mode;
   move_overhead = s.move_overhead;
   for (int side = 0; side < 2; ++side) {

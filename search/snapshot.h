@@ -14,5 +14,5 @@ struct PositionSnapshot : BoardSnapshot {
   int16_t iteration_depth;
 };
 
-void save_position(PositionSnapshot& s);
-void restore_position(const PositionSnapshot& s);
+void save_position(const Position& pos, PositionSnapshot& s);
+void restore_position(Position& pos, const PositionSnapshot& s);

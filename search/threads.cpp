@@ -56,9 +56,10 @@ Handoff handoff;
 int waiting_to_copy = 0;
 int running = 0;
 
-// The helper takes the engine thread's position and search state as its own.
-void take_handoff(int index) {
-  position = *handoff.position;
+// The helper takes the engine thread's position, into pos, and search state
+// as its own.
+void take_handoff(Position& pos, int index) {
+  pos = *handoff.position;
   const int first = handoff.ply_start[1], end = handoff.ply_start[2];
   for (int p = 0; p <= MAX_PLY; ++p) ply_start[p] = handoff.ply_start[p];
   for (int i = first; i < end; ++i) move_list[i] = handoff.move_list[i];
@@ -76,7 +77,7 @@ void take_handoff(int index) {
 
 // The helper's own iterative deepening: the whole window at each depth,
 // the root list sorted by the scores found between iterations.
-void search_as_helper(int index, Side side, int depth_limit) {
+void search_as_helper(Position& pos, int index, Side side, int depth_limit) {
   SearchThread& t = search_thread;
   const int offset = index & 1;
   int depth = iteration_depth;
@@ -84,7 +85,7 @@ void search_as_helper(int index, Side side, int depth_limit) {
     ++depth;
     iteration_depth = static_cast<int16_t>(depth + offset <= depth_limit ? depth + offset : depth);
     int16_t repetitions = 0;
-    alpha_beta(t, side, 1, iteration_depth, -FULL_WINDOW, FULL_WINDOW, t.root_pv, &repetitions);
+    alpha_beta(pos, t, side, 1, iteration_depth, -FULL_WINDOW, FULL_WINDOW, t.root_pv, &repetitions);
     if (stop_search.load(std::memory_order_relaxed)) break;
     for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
     if (move_list[ply_start[1]].flags & MF_FINAL) break;
@@ -102,12 +103,12 @@ void helper_main(int index) {
       wake.wait(held, [&] { return ending || search_number != seen; });
       if (ending) return;
       seen = search_number;
-      take_handoff(index);
+      take_handoff(position, index);
       side = handoff.side;
       depth_limit = handoff.depth_limit;
       if (--waiting_to_copy == 0) done.notify_all();
     }
-    search_as_helper(index, side, depth_limit);
+    search_as_helper(position, index, side, depth_limit);
     std::lock_guard<std::mutex> held(lock);
     if (--running == 0) done.notify_all();
   }
@@ -152,14 +153,14 @@ void set_search_threads(int threads) {
 
 int search_threads() { return threads_wanted; }
 
-void start_helpers(Side side, int depth_limit) {
+void start_helpers(const Position& pos, Side side, int depth_limit) {
   match_wanted_helpers();
   searching = true;
   if (helpers.empty()) return;
   tt_keeps_deeper = true;
   for (auto& h : helpers) h->nodes.store(0, std::memory_order_relaxed);
   std::unique_lock<std::mutex> held(lock);
-  handoff = Handoff{&position, move_list,       ply_start,       &search_thread, &ordering,
+  handoff = Handoff{&pos,      move_list,       ply_start,       &search_thread, &ordering,
                     &phase_weights, &eval_work, iteration_depth, side,           depth_limit};
   waiting_to_copy = running = static_cast<int>(helpers.size());
   ++search_number;

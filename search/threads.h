@@ -12,6 +12,8 @@
 
 #include "board/types.h"
 
+struct Position;  // board/state.h
+
 constexpr int MIN_SEARCH_THREADS = 1;
 constexpr int MAX_SEARCH_THREADS = 256;
 
@@ -22,10 +24,10 @@ void set_search_threads(int threads);
 int search_threads();
 
 // With the root list of the engine's thread generated and its search state
-// set up: the helpers take copies of them and begin to search `side`'s
-// root, iterating up to `depth_limit`. Returns once every helper has its
-// copy.
-void start_helpers(Side side, int depth_limit);
+// set up: the helpers take copies of them and of `pos`, and begin to search
+// `side`'s root, iterating up to `depth_limit`. Returns once every helper
+// has its copy.
+void start_helpers(const Position& pos, Side side, int depth_limit);
 // Stops the helpers and waits until none of them runs.
 void stop_helpers();
 

@@ -145,14 +145,14 @@ int32_t tt_permille_used() {
   return static_cast<int32_t>(used * 1000 / sample);
 }
 
-TTSlot& tt_slot(Side side) { return tt_table[slot_index(position.position_key, side)]; }
+TTSlot& tt_slot(const Position& pos, Side side) { return tt_table[slot_index(pos.position_key, side)]; }
 
-void prefetch_tt_slot(Side side) { __builtin_prefetch(&tt_slot(side)); }
+void prefetch_tt_slot(const Position& pos, Side side) { __builtin_prefetch(&tt_slot(pos, side)); }
 
-void prefetch_tt_slot_after(Side side, const MoveEntry& m) {
-  const int kind = position.piece_at[m.from];
-  uint32_t key = position.position_key ^ zobrist[side][kind][m.from].key ^ zobrist[side][kind][m.to].key;
-  if (position.side_at[m.to] != NEUTRAL) key ^= zobrist[opponent_of[side]][position.piece_at[m.to]][m.to].key;
+void prefetch_tt_slot_after(const Position& pos, Side side, const MoveEntry& m) {
+  const int kind = pos.piece_at[m.from];
+  uint32_t key = pos.position_key ^ zobrist[side][kind][m.from].key ^ zobrist[side][kind][m.to].key;
+  if (pos.side_at[m.to] != NEUTRAL) key ^= zobrist[opponent_of[side]][pos.piece_at[m.to]][m.to].key;
   __builtin_prefetch(&tt_table[slot_index(key, opponent_of[side])]);
 }
 
@@ -164,10 +164,10 @@ TTStore swap_tt(TTStore store) {
   return old;
 }
 
-bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
+bool probe_tt(const Position& pos, SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out) {
-  const TTEntry e = tt_slot(side).load();
-  if (e.lock != position.position_lock || e.generation != current_tt_generation()) return false;
+  const TTEntry e = tt_slot(pos, side).load();
+  if (e.lock != pos.position_lock || e.generation != current_tt_generation()) return false;
   ++t.tt_hits;
   *static_score = e.score;
   ordering.hash_move = e.move;
@@ -187,24 +187,24 @@ bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, in
   pv_out[ply + 1] = 0;
   // A lock collision brings a move whose origin holds no piece of ours:
   // such an entry may narrow the window but never ends the node.
-  return *alpha >= *beta && position.side_at[move_from(e.move)] == side;
+  return *alpha >= *beta && pos.side_at[move_from(e.move)] == side;
 }
 
-void store_tt(Side side, int depth, int16_t best, PackedMove best_move, int16_t orig_alpha,
+void store_tt(const Position& pos, Side side, int depth, int16_t best, PackedMove best_move, int16_t orig_alpha,
               int16_t beta) {
-  TTSlot& slot = tt_slot(side);
+  TTSlot& slot = tt_slot(pos, side);
   if (tt_keeps_deeper) {
     const TTEntry kept = slot.load();
-    if (kept.generation == current_tt_generation() && kept.lock != position.position_lock &&
+    if (kept.generation == current_tt_generation() && kept.lock != pos.position_lock &&
         kept.depth > depth + TT_DEEPER_MARGIN)
       return;
   }
   const uint16_t flags = best <= orig_alpha ? TT_UPPER : best < beta ? TT_EXACT : TT_LOWER;
-  slot.store(TTEntry{position.position_lock, best_move, flags, best,
+  slot.store(TTEntry{pos.position_lock, best_move, flags, best,
                               static_cast<int16_t>(depth), current_tt_generation()});
 }
 
-void update_history_and_killers(Side side, int ply, int depth, int16_t best, int16_t beta,
+void update_history_and_killers(const Position& pos, Side side, int ply, int depth, int16_t best, int16_t beta,
                                 PackedMove best_move) {
   const int idx = move_from(best_move) * 64 + move_to(best_move) + (side == BLACK ? 4096 : 0);
   // The slot of a pawn's squares orders its queen promotion; the other
@@ -218,8 +218,8 @@ void update_history_and_killers(Side side, int ply, int depth, int16_t best, int
 
   // A recapture on the square the last move went to says nothing about the
   // other positions at this ply.
-  const bool recapture = position.last_game_index >= 0 &&
-                         move_to(best_move) == move_to(position.game_record[position.last_game_index].move);
+  const bool recapture = pos.last_game_index >= 0 &&
+                         move_to(best_move) == move_to(pos.game_record[pos.last_game_index].move);
   if (!recapture) {
     if (best > beta) {
       if (best_move != ordering.killer1[ply]) {

@@ -8,6 +8,8 @@
 #include "board/types.h"
 #include "search/thread.h"
 
+struct Position;  // board/state.h
+
 constexpr uint16_t TT_EXACT = 1;
 constexpr uint16_t TT_LOWER = 2;
 constexpr uint16_t TT_UPPER = 4;
@@ -91,13 +93,13 @@ void clear_tt();
 // the current generation among its first thousand.
 int32_t tt_permille_used();
 // The slot of the current position with `side` to move.
-TTSlot& tt_slot(Side side);
+TTSlot& tt_slot(const Position& pos, Side side);
 // Asks the processor to fetch that slot, which a large table rarely holds
 // in its caches, while the node does other work before it probes.
-void prefetch_tt_slot(Side side);
+void prefetch_tt_slot(const Position& pos, Side side);
 // The same for the position after `side` plays `m`, before it is made (the
 // slot of a promotion, a castling or an en passant capture may be missed).
-void prefetch_tt_slot_after(Side side, const MoveEntry& m);
+void prefetch_tt_slot_after(const Position& pos, Side side, const MoveEntry& m);
 
 // A table with its generation, for a search that must not touch the game's
 // table (the bench).
@@ -112,9 +114,9 @@ TTStore swap_tt(TTStore store);
 // Probe at a full-width node of the thread `t`, which counts the hit. May
 // narrow alpha/beta and replace *static_score; returns true when the node is
 // to return *alpha at once.
-bool probe_tt(SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
+bool probe_tt(const Position& pos, SearchThread& t, Side side, int ply, int depth, int16_t* alpha, int16_t* beta,
               int16_t* static_score, PackedMove* pv_out);
-void store_tt(Side side, int depth, int16_t best, PackedMove best_move,
+void store_tt(const Position& pos, Side side, int depth, int16_t best, PackedMove best_move,
               int16_t orig_alpha, int16_t beta);
-void update_history_and_killers(Side side, int ply, int depth, int16_t best,
+void update_history_and_killers(const Position& pos, Side side, int ply, int depth, int16_t best,
                                 int16_t beta, PackedMove best_move);

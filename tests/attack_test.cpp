@@ -52,7 +52,7 @@ TEST(Attack, IsAttacked) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.square);
     fresh_engine();
     load_fen(c.fen);
-    EXPECT_EQ(is_attacked(square_at(c.square), c.by), c.attacked);
+    EXPECT_EQ(is_attacked(position, square_at(c.square), c.by), c.attacked);
   }
 }
 
@@ -98,8 +98,8 @@ TEST(Attack, PieceAttacksAndLinesThroughASquare) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.a + " " + c.b);
     fresh_engine();
     load_fen(c.fen);
-    EXPECT_EQ(piece_attacks(square_at(c.a), square_at(c.b)), c.pieces);
-    EXPECT_EQ(attacked_through(square_at(c.a), c.by, square_at(c.b)), c.through);
+    EXPECT_EQ(piece_attacks(position, square_at(c.a), square_at(c.b)), c.pieces);
+    EXPECT_EQ(attacked_through(position, square_at(c.a), c.by, square_at(c.b)), c.through);
   }
 }
 
@@ -111,38 +111,38 @@ TEST(Attack, PieceAttacksAndLinesThroughASquare) {
 static int check_shortened_tests(Side side, int ply, int plies_left) {
   const Side other = opponent_of[side];
   int checked = 0;
-  generate_moves(ply, side);
+  generate_moves(position, ply, side);
   for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
     const MoveEntry e = move_list[i];
     if ((e.flags & (MF_CASTLE | MF_EN_PASSANT)) || position.piece_at[e.to] == KING) continue;
-    const bool own_before = is_attacked(position.piece_squares[side][0], other) != 0;
-    const bool other_before = is_attacked(position.piece_squares[other][0], side) != 0;
+    const bool own_before = is_attacked(position, position.piece_squares[side][0], other) != 0;
+    const bool other_before = is_attacked(position, position.piece_squares[other][0], side) != 0;
     const Square king_to = e.from == position.piece_squares[side][0] ? e.to : position.piece_squares[side][0];
-    const int predicted = is_attacked_after(king_to, other, e.from, e.to);
-    const int predicted_through = attacked_through_after(king_to, other, e.from, e.to);
+    const int predicted = is_attacked_after(position, king_to, other, e.from, e.to);
+    const int predicted_through = attacked_through_after(position, king_to, other, e.from, e.to);
     const PieceKind arriving = (e.flags & MF_PROMOTE) ? promotion_of(e) : position.piece_at[e.from];
-    const int predicted_check = checks_after(side, e.from, e.to, arriving, position.piece_squares[other][0]);
+    const int predicted_check = checks_after(position, side, e.from, e.to, arriving, position.piece_squares[other][0]);
     UndoInfo undo;
-    play_move(side, e, undo);
+    play_move(position, side, e, undo);
     const Square own_king = position.piece_squares[side][0];
     const Square other_king = position.piece_squares[other][0];
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     // Worked out before the move, the test agrees with the one made after it.
-    EXPECT_EQ(predicted, is_attacked(own_king, other));
+    EXPECT_EQ(predicted, is_attacked(position, own_king, other));
     if (!own_before && own_king != e.to) {
-      EXPECT_EQ(attacked_through(own_king, other, e.from), is_attacked(own_king, other));
-      EXPECT_EQ(predicted_through, is_attacked(own_king, other));
+      EXPECT_EQ(attacked_through(position, own_king, other, e.from), is_attacked(position, own_king, other));
+      EXPECT_EQ(predicted_through, is_attacked(position, own_king, other));
       ++checked;
     }
     if (!other_before) {
       const int shortened =
-          piece_attacks(e.to, other_king) || attacked_through(other_king, side, e.from);
-      EXPECT_EQ(shortened, is_attacked(other_king, side));
-      EXPECT_EQ(predicted_check, is_attacked(other_king, side));
+          piece_attacks(position, e.to, other_king) || attacked_through(position, other_king, side, e.from);
+      EXPECT_EQ(shortened, is_attacked(position, other_king, side));
+      EXPECT_EQ(predicted_check, is_attacked(position, other_king, side));
       ++checked;
     }
     if (plies_left > 1) checked += check_shortened_tests(other, ply + 1, plies_left - 1);
-    take_back_move(side, e, undo);
+    take_back_move(position, side, e, undo);
   }
   return checked;
 }

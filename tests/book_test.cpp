@@ -181,7 +181,7 @@ TEST_F(BookFile, ChoosesAmongLinesThatMatchTheGame) {
     interval_start = second;
     set_record({});
     set_root(white_first);
-    choose_book_move();
+    choose_book_move(position);
     ASSERT_NE(book_lines, nullptr);
     EXPECT_EQ(move_list[0].score, 0);
     const std::string chosen = move_name(pack_move(move_list[0].from, move_list[0].to));
@@ -204,7 +204,7 @@ TEST_F(BookFile, ChoosesAmongLinesThatMatchTheGame) {
     interval_start = second;
     set_record({"e2e4", "d7d5"});
     set_root({"a2a3", "e4e5", "e4d5", "g1f3", "d2d4"});
-    choose_book_move();
+    choose_book_move(position);
     ASSERT_NE(book_lines, nullptr);
     const std::string chosen = move_name(pack_move(move_list[0].from, move_list[0].to));
     replies.insert(chosen);
@@ -218,10 +218,10 @@ TEST_F(BookFile, SameSecondGivesTheSameChoice) {
   interval_start = 4242;
   set_record({});
   set_root(white_first);
-  choose_book_move();
+  choose_book_move(position);
   const MoveEntry first = move_list[0];
   set_root(white_first);
-  choose_book_move();
+  choose_book_move(position);
   EXPECT_EQ(move_list[0].from, first.from);
   EXPECT_EQ(move_list[0].to, first.to);
 }
@@ -242,7 +242,7 @@ TEST_F(BookFile, GameLeavingTheBookSwitchesItOff) {
     set_record(c.record);
     set_root(c.root);
     interval_start = 77;
-    choose_book_move();
+    choose_book_move(position);
     EXPECT_EQ(book_lines, nullptr) << c.what;
     if (!c.root.empty()) {
       EXPECT_LT(move_list[0].score, 0) << c.what;
@@ -270,8 +270,8 @@ TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   // book's draws.
   interval_start = now_seconds();
   ply_start[1] = 0;
-  generate_moves(1, WHITE);
-  choose_book_move();
+  generate_moves(position, 1, WHITE);
+  choose_book_move(position);
   ASSERT_NE(book_lines, nullptr);
   const std::string first = move_name(pack_move(move_list[0].from, move_list[0].to));
   EXPECT_TRUE(first == "e2e4" || first == "d2d4" || first == "c2c4") << first;
@@ -279,8 +279,8 @@ TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   ASSERT_TRUE(play_typed("e2e4"));
   ASSERT_TRUE(play_typed("d7d5"));
   ply_start[1] = 0;
-  generate_moves(1, WHITE);
-  choose_book_move();
+  generate_moves(position, 1, WHITE);
+  choose_book_move(position);
   ASSERT_NE(book_lines, nullptr);
   EXPECT_EQ(move_name(pack_move(move_list[0].from, move_list[0].to)), "e4d5");
 
@@ -288,8 +288,8 @@ TEST_F(BookFile, ChoosesFromGeneratedRootMoves) {
   ASSERT_TRUE(play_typed("b1c3"));
   ASSERT_TRUE(play_typed("d5e4"));
   ply_start[1] = 0;
-  generate_moves(1, WHITE);
-  choose_book_move();
+  generate_moves(position, 1, WHITE);
+  choose_book_move(position);
   EXPECT_EQ(book_lines, nullptr);
   EXPECT_LT(move_list[0].score, 0);
 }

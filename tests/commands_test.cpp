@@ -24,7 +24,7 @@ TEST(HashCommand, TurningHashingBackOnRecomputesTheHashWords) {
   run_command("hash", "hash");
   ASSERT_EQ(hash_enabled, 1);
   char why[160];
-  EXPECT_TRUE(board_invariants_hold(why, sizeof why)) << why;
+  EXPECT_TRUE(board_invariants_hold(position, why, sizeof why)) << why;
 }
 
 // Analysing a position the book knows searches it all the same: the book

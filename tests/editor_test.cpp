@@ -35,7 +35,7 @@ void feed_input(const std::string& text) {
 
 std::unique_ptr<PositionSnapshot> snapshot() {
   auto s = std::make_unique<PositionSnapshot>();
-  save_position(*s);
+  save_position(position, *s);
   return s;
 }
 
@@ -165,7 +165,7 @@ TEST_F(Editor, TheSideNotToMoveMayNotStandInCheck) {
   feed_input("# Ke1 Re7 c ke8 .\n");
   board_editor();
   EXPECT_EQ(position.piece_at[E8 - 8], ROOK);
-  EXPECT_EQ(side_on_move(), BLACK);
+  EXPECT_EQ(side_on_move(position), BLACK);
 }
 
 TEST_F(Editor, LongWordsAreCutAndTheirRestDropped) {

@@ -131,11 +131,11 @@ TEST(Weights, RecomputedOnlyWhenTheMaterialChanges) {
   ASSERT_EQ(phase_weights.game_phase, 0);
   // Same material: the stored weights stand even if they were spoiled.
   phase_weights.w_pin = 99;
-  set_phase_weights(phase_weights);
+  set_phase_weights(position, phase_weights);
   EXPECT_EQ(phase_weights.w_pin, 99);
   // A different material count brings them back.
   position.material[WHITE] = static_cast<int16_t>(position.material[WHITE] - 1100);
-  set_phase_weights(phase_weights);
+  set_phase_weights(position, phase_weights);
   EXPECT_EQ(phase_weights.w_pin, 10);
   EXPECT_EQ(phase_weights.material_at_weights[WHITE], position.material[WHITE]);
 }
@@ -250,7 +250,7 @@ TEST(PawnTables, ShieldOfAHomeKingAndOfAMovedKing) {
   fresh_engine();
   load_fen("rnbqkbnr/pppppppp/8/8/8/2NQB3/PPPPPPPP/2KR1BNR w kq -");
   position.castled[WHITE] = 1;
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   EXPECT_EQ(eval_context.pawn_table_white[sqr("b2")], 4 + 10);
   EXPECT_EQ(eval_context.pawn_table_white[sqr("a3")], 6 + 10);
   EXPECT_EQ(eval_context.pawn_table_white[sqr("d2")], 0);
@@ -288,7 +288,7 @@ TEST(PawnTables, StormOnTheWingOfTheEnemyKing) {
 
   // The flag sticks for the rest of the game once set.
   load_fen(same);
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   EXPECT_EQ(eval_context.kings_opposite, 1);
 
   // Kings on opposite wings in an ending (phase 5 or more) do not set it.
@@ -363,7 +363,7 @@ TEST(StickyFlags, DevelopmentLooksAtTheKindOnly) {
   EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
   // Once set it stays for the game, even with the pieces back home.
   load_fen(START);
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
   // A new game clears it.
   analyse(START);
@@ -377,7 +377,7 @@ TEST(StickyFlags, BishopColourFollowsTheLastBishop) {
   EXPECT_EQ(eval_context.bishop_colour, 7);
   // Without a bishop the last value stays.
   load_fen("7k/8/8/8/8/8/8/K7 w - -");
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   EXPECT_EQ(eval_context.bishop_colour, 7);
 }
 

@@ -12,7 +12,7 @@ namespace {
 int bare(const char* fen, Side side) {
   analyse(fen);
   eval_work.node_score = 12345;
-  bare_king_score(phase_weights, side);
+  bare_king_score(position, phase_weights, side);
   return eval_work.node_score;
 }
 
@@ -78,9 +78,9 @@ TEST(BareKingScore, BishopAndKnightScore) {
 // The score with the lone king moved to `lk`, the other pieces as in fen.
 int with_lone_king_on(const char* fen, const char* lk) {
   analyse(fen);
-  set_phase_weights(phase_weights);
+  set_phase_weights(position, phase_weights);
   const Side w = position.material[WHITE] > position.material[BLACK] ? WHITE : BLACK;
-  return bishop_knight_score(phase_weights, w, position.piece_squares[w][0], static_cast<Square>(sqr(lk)));
+  return bishop_knight_score(position, phase_weights, w, position.piece_squares[w][0], static_cast<Square>(sqr(lk)));
 }
 
 TEST(BareKingScore, BestCornersAreTheBishopsColour) {
@@ -166,7 +166,7 @@ TEST(BareKingScore, BishopColourIsReadFromTheBishop) {
   const int v = bare(fen, WHITE);
   eval_context.bishop_colour = static_cast<int16_t>(7 - eval_context.bishop_colour);
   eval_work.node_score = 12345;
-  bare_king_score(phase_weights, WHITE);
+  bare_king_score(position, phase_weights, WHITE);
   EXPECT_EQ(eval_work.node_score, v);
 }
 
@@ -207,9 +207,9 @@ TEST(BareKingScore, PawnRaceValueOfOnePawn) {
   const Square e2 = static_cast<Square>(sqr("e2"));
   const Square e1 = static_cast<Square>(sqr("e1"));
   const Square e8 = static_cast<Square>(sqr("e8"));
-  EXPECT_EQ(pawn_race_score(WHITE, WHITE, BLACK, e1, e8, e2), 68);
+  EXPECT_EQ(pawn_race_score(position, WHITE, WHITE, BLACK, e1, e8, e2), 68);
   // Moving the White king next to the target e4 (e3) raises it by 8 * 2.
-  EXPECT_EQ(pawn_race_score(WHITE, WHITE, BLACK, static_cast<Square>(sqr("e3")), e8, e2), 68 + 16);
+  EXPECT_EQ(pawn_race_score(position, WHITE, WHITE, BLACK, static_cast<Square>(sqr("e3")), e8, e2), 68 + 16);
 }
 
 }  // namespace

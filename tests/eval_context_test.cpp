@@ -26,7 +26,7 @@ Scores scores_with(const EvalContext& ctx, PhaseWeights& weights) {
   Scores s{};
   for (Side side = WHITE; side <= BLACK; ++side) {
     clear_en_prise();
-    static_score(ctx, weights, eval_work, side, s.total[side]);
+    static_score(position, ctx, weights, eval_work, side, s.total[side]);
     for (int sq = 0; sq < 64; ++sq) s.squares[side][sq] = position.side_at[sq] == NEUTRAL ? 0 : position.square_score[sq];
   }
   return s;
@@ -45,7 +45,7 @@ TEST(EvalContext, TheAnalysisAndTheEvaluationUseTheContextTheyAreGiven) {
 
   // The engine's own context and weights now describe the ending.
   load_fen(ENDING);
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   const EvalContext ending_context = eval_context;
   const PhaseWeights ending_weights = phase_weights;
 
@@ -54,14 +54,14 @@ TEST(EvalContext, TheAnalysisAndTheEvaluationUseTheContextTheyAreGiven) {
   load_fen(MIDDLEGAME);
   EvalContext ctx{};
   PhaseWeights weights{};
-  prepare_evaluation(ctx, weights);
+  prepare_evaluation(position, ctx, weights);
   expect_same(scores_with(ctx, weights), expected);
   // And each piece alone, through the entry point of the displays.
   for (int sq = 0; sq < 64; ++sq) {
     if (position.side_at[sq] == NEUTRAL) continue;
     clear_en_prise();
-    set_scoring_context(eval_work, position.side_at[sq]);
-    EXPECT_EQ(piece_score(ctx, weights, eval_work, static_cast<Square>(sq), WHITE), expected.squares[WHITE][sq])
+    set_scoring_context(position, eval_work, position.side_at[sq]);
+    EXPECT_EQ(piece_score(position, ctx, weights, eval_work, static_cast<Square>(sq), WHITE), expected.squares[WHITE][sq])
         << sq;
   }
   EXPECT_EQ(std::memcmp(&eval_context, &ending_context, sizeof ending_context), 0);

@@ -70,7 +70,7 @@ struct Kept {
 
 Kept keep() {
   Kept k;
-  save_position(*k.position);
+  save_position(position, *k.position);
   k.minors[0] = eval_context.minors_developed[0];
   k.minors[1] = eval_context.minors_developed[1];
   k.opposite = eval_context.kings_opposite;
@@ -100,7 +100,7 @@ void set_up() {
 
 TEST(Displays, TheAnalysisWouldSetTheFlags) {
   set_up();
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   EXPECT_EQ(eval_context.minors_developed[WHITE], 1);
   EXPECT_EQ(eval_context.minors_developed[BLACK], 1);
   EXPECT_EQ(eval_context.kings_opposite, 1);

@@ -16,7 +16,7 @@ inline int sqr(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a');
 inline void analyse(const char* fen) {
   fresh_engine();
   load_fen(fen);
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
 }
 
 inline void clear_en_prise() {
@@ -28,15 +28,15 @@ inline void clear_en_prise() {
 inline int score_on(const char* square, Side side_to_move) {
   const int sq = sqr(square);
   clear_en_prise();
-  set_scoring_context(eval_work, position.side_at[sq]);
-  return piece_score(eval_context, phase_weights, eval_work, static_cast<Square>(sq), side_to_move);
+  set_scoring_context(position, eval_work, position.side_at[sq]);
+  return piece_score(position, eval_context, phase_weights, eval_work, static_cast<Square>(sq), side_to_move);
 }
 
 // static_score for `side`, with fresh en-prise counts.
 inline int total_for(Side side) {
   clear_en_prise();
   int16_t v = 0;
-  static_score(eval_context, phase_weights, eval_work, side, v);
+  static_score(position, eval_context, phase_weights, eval_work, side, v);
   return v;
 }
 

@@ -92,11 +92,11 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   load_fen(fen.c_str());
   position.castled[WHITE] = white_castled;
   position.castled[BLACK] = black_castled;
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   const Side to_move = position.side_to_move;
   for (int sq = 0; sq < 64; ++sq) position.square_score[sq] = 0;
   clear_en_prise();
-  static_score(eval_context, phase_weights, eval_work, to_move, s.score_to_move);
+  static_score(position, eval_context, phase_weights, eval_work, to_move, s.score_to_move);
   copy_table64(s.square_score, position.square_score);
   s.en_prise[WHITE] = eval_work.en_prise_count[WHITE];
   s.en_prise[BLACK] = eval_work.en_prise_count[BLACK];
@@ -111,7 +111,7 @@ Snapshot evaluate(const std::string& fen, bool white_castled, bool black_castled
   }
   s.bare_king = 0;
   if (position.material[WHITE] == 1200 || position.material[BLACK] == 1200) {
-    bare_king_score(phase_weights, to_move);
+    bare_king_score(position, phase_weights, to_move);
     s.bare_king = eval_work.node_score;
   }
   return s;

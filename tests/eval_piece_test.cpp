@@ -36,16 +36,16 @@ TEST(Rays, APinnedPieceThatCannotBeHeldCountsForTheEnemy) {
   // by the rook: nothing is counted.
   analyse(PIN_ON_QUEEN);
   clear_en_prise();
-  set_scoring_context(eval_work, WHITE);
+  set_scoring_context(position, eval_work, WHITE);
   const int with_b3 =
-      piece_score(eval_context, phase_weights, eval_work, static_cast<Square>(sqr("a4")), WHITE);
+      piece_score(position, eval_context, phase_weights, eval_work, static_cast<Square>(sqr("a4")), WHITE);
   EXPECT_EQ(eval_work.en_prise_count[BLACK], 0);
   // With the White pawn on c3 attacking it as well, the pin raises Black's
   // en-prise count; the rook's own score is the same.
   analyse("r1b1kbnr/pppp1pp1/8/7p/R2n2q1/2P5/1PPPPPPP/1NBQKBNR w Kkq -");
   clear_en_prise();
-  set_scoring_context(eval_work, WHITE);
-  EXPECT_EQ(piece_score(eval_context, phase_weights, eval_work, static_cast<Square>(sqr("a4")), WHITE),
+  set_scoring_context(position, eval_work, WHITE);
+  EXPECT_EQ(piece_score(position, eval_context, phase_weights, eval_work, static_cast<Square>(sqr("a4")), WHITE),
             with_b3);
   EXPECT_EQ(eval_work.en_prise_count[BLACK], 1);
   EXPECT_EQ(eval_work.en_prise_count[WHITE], 0);
@@ -147,17 +147,17 @@ TEST(EnPrise, SecondCountCostsTheSideTwelve) {
   int16_t v = 0;
   clear_en_prise();
   eval_work.en_prise_count[WHITE] = 1;
-  static_score(eval_context, phase_weights, eval_work, WHITE, v);
+  static_score(position, eval_context, phase_weights, eval_work, WHITE, v);
   EXPECT_EQ(v - alone, -12);
   const int black_alone = total_for(BLACK);
   clear_en_prise();
   eval_work.en_prise_count[WHITE] = 1;
-  static_score(eval_context, phase_weights, eval_work, BLACK, v);
+  static_score(position, eval_context, phase_weights, eval_work, BLACK, v);
   EXPECT_EQ(v - black_alone, 12);
   // A leftover count for Black, which has nothing en prise, stays at 1.
   clear_en_prise();
   eval_work.en_prise_count[BLACK] = 1;
-  static_score(eval_context, phase_weights, eval_work, WHITE, v);
+  static_score(position, eval_context, phase_weights, eval_work, WHITE, v);
   EXPECT_EQ(v, alone);
 }
 
@@ -167,9 +167,9 @@ const char* const KING_BASE = "kqrr4/bbnn4/pppp4/8/8/8/PPPP1PPP/RNBQR1K1 w - -";
 
 int danger(const char* fen) {
   analyse(fen);
-  set_scoring_context(eval_work, WHITE);
+  set_scoring_context(position, eval_work, WHITE);
   int16_t v = 0;
-  king_danger(phase_weights, eval_work, static_cast<Square>(sqr("g1")), v);
+  king_danger(position, phase_weights, eval_work, static_cast<Square>(sqr("g1")), v);
   return v;
 }
 

@@ -343,7 +343,7 @@ void king_danger(Square king_sq, int16_t& score) {
 }
 
 void static_score(Side side, int16_t& out) {
-  set_phase_weights(pw);
+  set_phase_weights(position, pw);
 
   int total[2] = {0, 0};
   for (Side s = WHITE; s <= BLACK; ++s) {
@@ -409,13 +409,13 @@ int compare_here() {
   uint16_t expected[64];
   for (Side s = WHITE; s <= BLACK; ++s) {
     reference_attacks(s, expected);
-    compute_attacks(s, eval_work.attack_map[s]);
+    compute_attacks(position, s, eval_work.attack_map[s]);
     for (int sq = 0; sq < 64; ++sq)
       EXPECT_EQ(eval_work.attack_map[s][sq], expected[sq]) << s << " " << square_name(sq);
   }
   for (Side side = WHITE; side <= BLACK; ++side) {
     const EvalResult fast = evaluate_with(
-        side, [](Side s, int16_t& out) { static_score(eval_context, phase_weights, eval_work, s, out); });
+        side, [](Side s, int16_t& out) { static_score(position, eval_context, phase_weights, eval_work, s, out); });
     const EvalResult slow = evaluate_with(side, reference::static_score);
     EXPECT_EQ(fast.score, slow.score) << "for side " << side;
     EXPECT_EQ(fast.en_prise[WHITE], slow.en_prise[WHITE]) << "for side " << side;
@@ -424,9 +424,9 @@ int compare_here() {
     // Each piece alone, through the entry point that reads the context.
     for (int i = 0; i <= position.non_king_count[side]; ++i) {
       const Square sq = position.piece_squares[side][i];
-      set_scoring_context(eval_work, side);
+      set_scoring_context(position, eval_work, side);
       eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
-      const int16_t one = piece_score(eval_context, phase_weights, eval_work, sq, side);
+      const int16_t one = piece_score(position, eval_context, phase_weights, eval_work, sq, side);
       const int16_t one_white = eval_work.en_prise_count[WHITE];
       const int16_t one_black = eval_work.en_prise_count[BLACK];
       reference::set_scoring_context(side);
@@ -461,7 +461,7 @@ TEST(EvalReference, MapsAndScoresAgreeWithTheStraightforwardVersionsAlongWalks) 
   };
   for (const Walk& w : walks)
     walk_from(w.fen, [&w](Side side) {
-      prepare_evaluation(eval_context, phase_weights);
+      prepare_evaluation(position, eval_context, phase_weights);
       EXPECT_GT(walk_positions(side, 2, w.plies, [](Side) { return compare_here(); }), 50);
     });
 }

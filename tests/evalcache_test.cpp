@@ -33,10 +33,10 @@ Evaluation taken(bool checked) {
 // Both maps and static_score, as a node evaluates without the cache.
 Evaluation evaluated(Side side) {
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
-  compute_attacks(WHITE, eval_work.attack_map[WHITE]);
-  compute_attacks(BLACK, eval_work.attack_map[BLACK]);
+  compute_attacks(position, WHITE, eval_work.attack_map[WHITE]);
+  compute_attacks(position, BLACK, eval_work.attack_map[BLACK]);
   const bool checked = eval_work.attack_map[opponent_of[side]][position.piece_squares[side][0]] > 0;
-  static_score(eval_context, phase_weights, eval_work, side, eval_work.node_score);
+  static_score(position, eval_context, phase_weights, eval_work, side, eval_work.node_score);
   return taken(checked);
 }
 
@@ -45,7 +45,7 @@ Evaluation evaluated_fully(Side side) {
   eval_work.node_score = -12345;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   for (int16_t& s : position.square_score) s = 4321;
-  const bool checked = evaluate_fully(eval_context, phase_weights, side);
+  const bool checked = evaluate_fully(position, eval_context, phase_weights, side);
   return taken(checked);
 }
 
@@ -82,7 +82,7 @@ TEST(EvalCache, AnswersAsTheEvaluationDoesAlongWalks) {
   };
   for (const char* fen : fens)
     walk_from(fen, [](Side side) {
-      prepare_evaluation(eval_context, phase_weights);
+      prepare_evaluation(position, eval_context, phase_weights);
       EXPECT_GT(walk_positions(side, 2, 2, compare_here), 50);
     });
 }
@@ -90,7 +90,7 @@ TEST(EvalCache, AnswersAsTheEvaluationDoesAlongWalks) {
 TEST(EvalCache, TheSameBoardWithAnotherSideToMoveOrKingHistoryIsAnotherEntry) {
   fresh_engine();
   load_fen("r3k2r/pppq1ppp/2n2n2/3pp3/4P3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1");
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   const Evaluation white = evaluated(WHITE);
   const Evaluation black = evaluated(BLACK);
   ASSERT_NE(white.score, black.score);
@@ -118,7 +118,7 @@ TEST(EvalCache, KeepsNoScoreMadeWithTheWeightsOfOtherPieces) {
   const char* other_material = "r2qk2r/ppppppp1/8/8/8/8/PPPPPPPP/1NBQK1N1 w - - 0 1";
   fresh_engine();
   load_fen(rook);
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   evaluated_fully(WHITE);
 
   load_fen(knight_and_pawns);
@@ -139,10 +139,10 @@ TEST(EvalCache, KeepsNoScoreMadeWithTheWeightsOfOtherPieces) {
 TEST(EvalCache, ANewSearchForgetsTheLastOnesEntries) {
   fresh_engine();
   load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   evaluated_fully(BLACK);
   for (auto& map : eval_work.attack_map) map[0] = 0x7777;
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   evaluated_fully(BLACK);
   EXPECT_NE(eval_work.attack_map[WHITE][0], 0x7777);
 }
@@ -159,7 +159,7 @@ TEST(EvalCache, NothingIsKeptWhileTheEvaluationIsRandomisedOrHashingIsOff) {
   for (const Setting& s : settings) {
     fresh_engine();
     load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-    prepare_evaluation(eval_context, phase_weights);
+    prepare_evaluation(position, eval_context, phase_weights);
     *s.value = s.during;
     evaluated_fully(BLACK);
     for (auto& map : eval_work.attack_map) map[0] = 0x7777;

@@ -77,7 +77,7 @@ TEST(Verdict, WhatTheRulesSayAboutThePosition) {
     }
     const Side to_move = play_line(side_to_move_of(c.fen), c.moves);
     SCOPED_TRACE(std::string(c.fen) + " " + c.moves);
-    EXPECT_EQ(verdict_on_board(to_move, 2), c.want);
+    EXPECT_EQ(verdict_on_board(position, to_move, 2), c.want);
   }
 }
 
@@ -161,10 +161,10 @@ TEST(FiftyMoveBase, IsWorkedOutFromTheMovesOfALoadedGame) {
     if (c.fen) load_fen(c.fen);
     play_line(WHITE, c.moves);
     const std::string path = temp_path("game.sav");
-    ASSERT_TRUE(save_game_to(path.c_str()));
+    ASSERT_TRUE(save_game_to(position, path.c_str()));
     set_saved_irreversible(path, c.saved);
     fresh_engine();
-    ASSERT_EQ(load_game_from(path.c_str()), 1);
+    ASSERT_EQ(load_game_from(position, path.c_str()), 1);
     SCOPED_TRACE(c.moves);
     EXPECT_EQ(position.last_irreversible, c.want);
     std::remove(path.c_str());

@@ -122,10 +122,10 @@ bool play_typed(Side side, const std::string& text) {
 // The legal moves of `side` in coordinate form.
 std::vector<std::string> legal_moves(Side side) {
   std::vector<std::string> texts;
-  generate_moves(2, side);
+  generate_moves(position, 2, side);
   std::vector<std::string> candidates;
   for (int i = ply_start[2]; i < ply_start[3]; ++i) {
-    entry_to_text(move_list[i]);
+    entry_to_text(position, move_list[i]);
     candidates.push_back(move_text);
   }
   for (const std::string& t : candidates) {
@@ -187,7 +187,7 @@ TEST(Games, BothSidesGameEndsAndEveryMoveIsLegal) {
   const size_t at = out.find(draw);
   if (at != std::string::npos) {
     const size_t from = at + draw.size();
-    const Verdict v = verdict_on_board(moves.size() % 2 == 0 ? WHITE : BLACK, 2);
+    const Verdict v = verdict_on_board(position, moves.size() % 2 == 0 ? WHITE : BLACK, 2);
     EXPECT_EQ(out.substr(from, out.find('\n', from) - from), draw_reason(v));
   }
   fs::remove_all(dir);
@@ -238,7 +238,7 @@ TEST(Games, XboardGameAnswersEveryMoveWithALegalMove) {
     }
     // A draw claimed holds on the board, for the reason given.
     if (result.rfind("1/2-1/2 {", 0) == 0) {
-      const Verdict v = verdict_on_board(reply.empty() ? BLACK : WHITE, 2);
+      const Verdict v = verdict_on_board(position, reply.empty() ? BLACK : WHITE, 2);
       EXPECT_EQ(result, std::string("1/2-1/2 {") + draw_reason(v) + "}") << transcript;
     }
   }

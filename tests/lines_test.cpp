@@ -145,17 +145,17 @@ void check_position(Side side, int ply) {
     for (int sq = 0; sq < 64; ++sq) {
       int by_piece = 0;
       for (int i = 0; i <= position.non_king_count[s] && !by_piece; ++i)
-        by_piece = piece_attacks(position.piece_squares[s][i], static_cast<Square>(sq));
-      ASSERT_EQ(is_attacked(static_cast<Square>(sq), static_cast<Side>(s)), by_piece)
+        by_piece = piece_attacks(position, position.piece_squares[s][i], static_cast<Square>(sq));
+      ASSERT_EQ(is_attacked(position, static_cast<Square>(sq), static_cast<Side>(s)), by_piece)
           << square_name(sq) << " by side " << s;
     }
 
   const std::vector<Listed> captures = walked_captures(side);
-  generate_captures(ply, side, opponent_of[side]);
+  generate_captures(position, ply, side, opponent_of[side]);
   EXPECT_EQ(text(listed(ply, static_cast<int>(captures.size()) + 1)), text(captures));
 
   const std::vector<Listed> moves = walked_piece_moves(side);
-  generate_moves(ply, side);
+  generate_moves(position, ply, side);
   EXPECT_EQ(text(listed(ply, static_cast<int>(moves.size()))), text(moves));
   // Behind the piece moves only castling and under-promotions.
   for (int i = ply_start[ply] + static_cast<int>(moves.size()); i < ply_start[ply + 1]; ++i)
@@ -166,15 +166,15 @@ int walk(Side side, int ply, int plies_left) {
   check_position(side, ply);
   if (::testing::Test::HasFatalFailure() || plies_left == 0) return 1;
   int positions = 1;
-  generate_moves(ply, side);
+  generate_moves(position, ply, side);
   for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
     const MoveEntry e = move_list[i];
     if (position.piece_at[e.to] == KING) continue;
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     UndoInfo undo;
-    play_move(side, e, undo);
+    play_move(position, side, e, undo);
     positions += walk(opponent_of[side], ply + 1, plies_left - 1);
-    take_back_move(side, e, undo);
+    take_back_move(position, side, e, undo);
     check_kind_masks();
     if (::testing::Test::HasFatalFailure()) break;
   }

@@ -28,13 +28,13 @@ std::string text(const MoveEntry& e) { return square_name(e.from) + square_name(
 
 std::string broken_invariant() {
   char why[160];
-  return board_invariants_hold(why, sizeof why) ? "" : why;
+  return board_invariants_hold(position, why, sizeof why) ? "" : why;
 }
 
 // The generated entry of a move, at ply 2.
 MoveEntry generated(Side side, const std::string& move) {
   ply_start[2] = 0;
-  generate_moves(2, side);
+  generate_moves(position, 2, side);
   for (int i = ply_start[2]; i < ply_start[3]; ++i)
     if (text(move_list[i]) == move) return move_list[i];
   ADD_FAILURE() << "no move " << move;
@@ -48,7 +48,7 @@ struct Played {
 
 Played play(Side side, const std::string& move) {
   Played p{generated(side, move), {}};
-  play_move(side, p.entry, p.undo);
+  play_move(position, side, p.entry, p.undo);
   return p;
 }
 
@@ -92,31 +92,31 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
     const BoardCopy root = copy_board();
     const int16_t root_ep = position.ep_square;
     ply_start[1] = 0;
-    generate_moves(1, side);
+    generate_moves(position, 1, side);
     ASSERT_GT(ply_start[2], 0);
     for (int i = ply_start[1]; i < ply_start[2]; ++i) {
       const MoveEntry e = move_list[i];
       SCOPED_TRACE(text(e));
       UndoInfo u;
-      play_move(side, e, u);
+      play_move(position, side, e, u);
       ASSERT_EQ(broken_invariant(), "");
       EXPECT_EQ(position.last_game_index, root.last_game_index + 1);
       EXPECT_EQ(position.game_record[position.last_game_index].move, pack_entry(e));
       EXPECT_EQ(position.game_record[position.last_game_index].flags, e.flags);
       const BoardCopy after = copy_board();
       const int16_t after_ep = position.ep_square;
-      if (is_attacked(position.piece_squares[side][0], xside)) ply_start[3] = ply_start[2];
-      else generate_moves(2, xside);
+      if (is_attacked(position, position.piece_squares[side][0], xside)) ply_start[3] = ply_start[2];
+      else generate_moves(position, 2, xside);
       for (int j = ply_start[2]; j < ply_start[3]; ++j) {
         const MoveEntry r = move_list[j];
         UndoInfo ru;
-        play_move(xside, r, ru);
+        play_move(position, xside, r, ru);
         ASSERT_EQ(broken_invariant(), "") << text(r);
-        take_back_move(xside, r, ru);
+        take_back_move(position, xside, r, ru);
         ASSERT_EQ(board_difference(copy_board(), after), "") << text(r);
         ASSERT_EQ(position.ep_square, after_ep) << text(r);
       }
-      take_back_move(side, e, u);
+      take_back_move(position, side, e, u);
       ASSERT_EQ(board_difference(copy_board(), root), "");
       // The side to move keeps its en-passant chance for the next move tried.
       EXPECT_EQ(position.ep_square, root_ep);
@@ -137,7 +137,7 @@ TEST(MakeMove, PawnDoubleStepFromTheStart) {
   EXPECT_EQ(position.last_to, 28);
   EXPECT_EQ(position.position_key, key ^ zobrist[WHITE][PAWN][12].key ^ zobrist[WHITE][PAWN][28].key);
   EXPECT_EQ(position.position_lock, lock ^ zobrist[WHITE][PAWN][12].lock ^ zobrist[WHITE][PAWN][28].lock);
-  take_back_move(WHITE, p.entry, p.undo);
+  take_back_move(position, WHITE, p.entry, p.undo);
   EXPECT_EQ(position.position_key, key);
   EXPECT_EQ(position.position_lock, lock);
   EXPECT_EQ(position.ep_square, -1);
@@ -155,23 +155,23 @@ TEST(MakeMove, UnstampedMoveDiffersOnlyInTheStamp) {
   position.position_history[position.last_game_index + 2].key = 12345;
 
   UndoInfo stamped_undo;
-  play_move(WHITE, pawn_move, stamped_undo);
+  play_move(position, WHITE, pawn_move, stamped_undo);
   const BoardCopy stamped = copy_board();
   const int16_t stamped_base = position.last_irreversible;
   const PositionStamp stamp = position.position_history[position.last_game_index + 1];
-  take_back_move(WHITE, pawn_move, stamped_undo);
+  take_back_move(position, WHITE, pawn_move, stamped_undo);
   EXPECT_EQ(position.last_irreversible, base_before);
   EXPECT_NE(stamp.key, 12345u);
 
   position.position_history[position.last_game_index + 2].key = 12345;
   UndoInfo undo;
-  play_move_unstamped(WHITE, pawn_move, undo);
+  play_move_unstamped(position, WHITE, pawn_move, undo);
   EXPECT_EQ(board_difference(copy_board(), stamped), "");
   EXPECT_EQ(position.last_irreversible, stamped_base);
   EXPECT_EQ(position.last_irreversible, position.last_game_index);  // the pawn move itself
   EXPECT_EQ(position.position_history[position.last_game_index + 1].key, 12345u);
   EXPECT_EQ(undo.key, stamped_undo.key);
-  take_back_move(WHITE, pawn_move, undo);
+  take_back_move(position, WHITE, pawn_move, undo);
   EXPECT_EQ(position.last_irreversible, base_before);
 }
 
@@ -222,24 +222,24 @@ TEST(MakeMove, UnmadeMoveLeavesTheSameTracesAsMadeAndTakenBack) {
     for (int sq = 0; sq < 64; ++sq) position.square_score[sq] = static_cast<int16_t>(sq * 3 - 90);
     const Side side = position.side_to_move;
     ply_start[2] = 0;
-    generate_moves(2, side);
+    generate_moves(position, 2, side);
     for (int i = ply_start[2]; i < ply_start[3]; ++i) {
       const MoveEntry e = move_list[i];
       if (e.flags & (MF_CASTLE | MF_EN_PASSANT)) continue;
       SCOPED_TRACE(text(e));
       const Traces before = traces();
-      const MoveBalance b = balance_after(side, e);
+      const MoveBalance b = balance_after(position, side, e);
       UndoInfo undo;
-      play_move(side, e, undo);
+      play_move(position, side, e, undo);
       EXPECT_EQ(b.material[WHITE], position.material[WHITE]);
       EXPECT_EQ(b.material[BLACK], position.material[BLACK]);
       EXPECT_EQ(b.pawn_material[WHITE], position.pawn_material[WHITE]);
       EXPECT_EQ(b.pawn_material[BLACK], position.pawn_material[BLACK]);
       EXPECT_EQ(b.positional_delta, position.positional_delta);
-      take_back_move(side, e, undo);
+      take_back_move(position, side, e, undo);
       const Traces made = traces();
       restore_traces(before);
-      leave_trace_of_move(side, e, b);
+      leave_trace_of_move(position, side, e, b);
       EXPECT_TRUE(traces() == made);
       restore_traces(before);
       ++moves;
@@ -256,7 +256,7 @@ TEST(MakeMove, HashingOffLeavesTheWordsAlone) {
     Played p = play(WHITE, m);
     EXPECT_EQ(position.position_key, key) << m;
     EXPECT_EQ(position.position_lock, lock) << m;
-    take_back_move(WHITE, p.entry, p.undo);
+    take_back_move(position, WHITE, p.entry, p.undo);
   }
   hash_enabled = 1;
 }
@@ -272,7 +272,7 @@ TEST(MakeMove, CaptureTakenBackPutsThePieceLastInItsList) {
   EXPECT_EQ(position.pawn_material[BLACK], 100);
   EXPECT_EQ(position.pawns_on_file[WHITE][1], 1);
   EXPECT_EQ(position.pawns_on_file[WHITE][2], 0);
-  take_back_move(WHITE, p.entry, p.undo);
+  take_back_move(position, WHITE, p.entry, p.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
   EXPECT_EQ(position.piece_squares[BLACK][2], square_at("b7"));
   EXPECT_EQ(position.list_index[square_at("b7")], 2);
@@ -290,13 +290,13 @@ TEST(MakeMove, CastlingMovesTheRook) {
   EXPECT_EQ(position.game_record[0].captured_side, WHITE);
   EXPECT_EQ(position.game_record[0].captured_kind, NO_PIECE);
   EXPECT_EQ(broken_invariant(), "");
-  take_back_move(WHITE, p.entry, p.undo);
+  take_back_move(position, WHITE, p.entry, p.undo);
   EXPECT_EQ(position.castled[WHITE], 0);
   EXPECT_EQ(board_difference(copy_board(), before), "");
   Played q = play(BLACK, "e8c8");
   EXPECT_EQ(position.piece_at[square_at("d8")], ROOK);
   EXPECT_EQ(position.side_at[square_at("a8")], NEUTRAL);
-  take_back_move(BLACK, q.entry, q.undo);
+  take_back_move(position, BLACK, q.entry, q.undo);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
 
@@ -308,7 +308,7 @@ TEST(MakeMove, InvariantCheckerSeesAStaleKindMask) {
   const int a1 = square_at("a1");
   position.piece_at[a1] = QUEEN;
   EXPECT_NE(broken_invariant().find("kind_squares"), std::string::npos) << broken_invariant();
-  rebuild_board_state();
+  rebuild_board_state(position);
   EXPECT_EQ(broken_invariant(), "");
   EXPECT_EQ(position.kind_squares[WHITE][QUEEN], square_bit(a1));
   EXPECT_EQ(position.kind_squares[WHITE][ROOK], 0u);
@@ -329,7 +329,7 @@ TEST(MakeMove, PromotionMakesAQueen) {
   EXPECT_EQ(position.queen_total[WHITE], 1);
   EXPECT_EQ(position.positional_delta, -40);
   EXPECT_EQ(broken_invariant(), "");
-  take_back_move(WHITE, p.entry, p.undo);
+  take_back_move(position, WHITE, p.entry, p.undo);
   EXPECT_EQ(position.piece_at[square_at("a7")], PAWN);
   EXPECT_EQ(board_difference(copy_board(), before), "");
 }
@@ -344,7 +344,7 @@ TEST(MakeMove, EnPassantRemovesThePawnBeside) {
   EXPECT_EQ(position.game_record[0].captured_kind, NO_PIECE);
   EXPECT_EQ(position.positional_delta, 0);
   EXPECT_EQ(broken_invariant(), "");
-  take_back_move(WHITE, p.entry, p.undo);
+  take_back_move(position, WHITE, p.entry, p.undo);
   EXPECT_EQ(position.piece_at[square_at("d5")], PAWN);
   EXPECT_EQ(position.side_at[square_at("d5")], BLACK);
   EXPECT_EQ(board_difference(copy_board(), before), "");
@@ -369,14 +369,14 @@ TEST(MakeMove, PawnCapturePositionalDelta) {
     position.square_score[square_at("d5")] = 7;
     Played p = play(WHITE, "e4d5");
     EXPECT_EQ(position.positional_delta, c.delta);
-    take_back_move(WHITE, p.entry, p.undo);
+    take_back_move(position, WHITE, p.entry, p.undo);
   }
   setup("n3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
   position.square_score[square_at("b7")] = 30;
   position.square_score[square_at("a8")] = 4;
   Played p = play(WHITE, "b7a8");  // onto the edge file, promoting: less the pawn's score
   EXPECT_EQ(position.positional_delta, -15 + 4 - 30);
-  take_back_move(WHITE, p.entry, p.undo);
+  take_back_move(position, WHITE, p.entry, p.undo);
 }
 
 // "undo" and "remove" take moves back from the game record.
@@ -476,8 +476,8 @@ TEST(InferRecordFlags, ReplaysAGameFromTheInitialPosition) {
     }
     BoardCopy loaded = copy_board();
     for (int16_t& c : position.corner_moves) c = 0;  // what loading a file leaves
-    rebuild_board_state();
-    EXPECT_EQ(infer_record_flags(), 1);
+    rebuild_board_state(position);
+    EXPECT_EQ(infer_record_flags(position), 1);
     // corner_moves are recounted from the record's moves.
     EXPECT_EQ(board_difference(copy_board(), loaded), "");
     for (int i = 0; i <= position.last_game_index; ++i) {
@@ -494,7 +494,7 @@ TEST(InferRecordFlags, GameFromAnotherPositionIsMarkedUnknown) {
   play_line({"a1a5", "e8d8", "e1f1"});
   for (int16_t& c : position.corner_moves) c = 0;  // what loading a file leaves
   const BoardCopy loaded = copy_board();
-  EXPECT_EQ(infer_record_flags(), 0);
+  EXPECT_EQ(infer_record_flags(position), 0);
   EXPECT_EQ(position.corner_moves[0], 1);
   position.corner_moves[0] = 0;
   EXPECT_EQ(board_difference(copy_board(), loaded), "");

@@ -126,14 +126,14 @@ TEST(MoveEntry, NotationTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + c.to);
-    move_to_text(square_at(c.from), square_at(c.to), c.castling, NO_PIECE);
+    move_to_text(position, square_at(c.from), square_at(c.to), c.castling, NO_PIECE);
     EXPECT_STREQ(move_text, c.coordinate);
     EXPECT_STREQ(alt_text, c.alt);
     EXPECT_STREQ(short_text, c.shortform);
   }
   // An en-passant capture lands on an empty square: the non-capture form.
   load_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  move_to_text(square_at("e5"), square_at("d6"), 0, NO_PIECE);
+  move_to_text(position, square_at("e5"), square_at("d6"), 0, NO_PIECE);
   EXPECT_STREQ(short_text, "e6");
 }
 

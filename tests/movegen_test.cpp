@@ -28,13 +28,13 @@ std::string kind_text(const MoveEntry& e) {
 
 std::vector<MoveEntry> full_list(Side side, int ply = 1) {
   if (ply == 1) ply_start[1] = 0;
-  generate_moves(ply, side);
+  generate_moves(position, ply, side);
   return {move_list + ply_start[ply], move_list + ply_start[ply + 1]};
 }
 
 std::vector<MoveEntry> capture_list(Side side) {
   ply_start[1] = 0;
-  generate_captures(1, side, opponent_of[side]);
+  generate_captures(position, 1, side, opponent_of[side]);
   return {move_list + ply_start[1], move_list + ply_start[2]};
 }
 
@@ -150,7 +150,7 @@ TEST(MoveGeneration, NamedUnderPromotionTakesItsQueensPlace) {
   ordering.killer1[ply] = pack_move(square_at("e7"), square_at("e8"));  // the queen's
   ordering.hash_move = pack_move(square_at("e7"), square_at("e8"), promotion_code(KNIGHT));
   ordering.killer2[ply] = pack_move(square_at("e7"), square_at("d8"), promotion_code(ROOK));
-  generate_moves(ply, WHITE);
+  generate_moves(position, ply, WHITE);
   const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
   auto score_of = [&list](const char* move) {
     for (const MoveEntry& e : list)
@@ -173,7 +173,7 @@ TEST(MoveGeneration, DoubleStepMakesEnPassantCaptureAvailable) {
   ASSERT_NE(push, nullptr);
   const MoveEntry e = *push;
   UndoInfo undo;
-  play_move(WHITE, e, undo);
+  play_move(position, WHITE, e, undo);
   EXPECT_EQ(position.ep_square, square_at("e3"));
   const auto black = full_list(BLACK, 2);
   const MoveEntry* ep = find(black, "d4e3");
@@ -181,9 +181,9 @@ TEST(MoveGeneration, DoubleStepMakesEnPassantCaptureAvailable) {
   EXPECT_EQ(ep->flags, MF_EN_PASSANT);
   // The captures-only list has no en passant.
   ply_start[2] = ply_start[1];
-  generate_captures(2, BLACK, WHITE);
+  generate_captures(position, 2, BLACK, WHITE);
   EXPECT_EQ(ply_start[3], ply_start[2]);
-  take_back_move(WHITE, e, undo);
+  take_back_move(position, WHITE, e, undo);
 }
 
 TEST(MoveGeneration, OwnDoubleStepTargetIsNoCapture) {
@@ -209,7 +209,7 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   // Black's table: not read for White.
   ordering.history[4096 + square_at("d1") * 64 + square_at("d3")] = 9;
   position.last_to = square_at("d5");
-  generate_moves(ply, WHITE);
+  generate_moves(position, ply, WHITE);
   const std::vector<MoveEntry> list(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
   EXPECT_EQ(find(list, "c3a4")->score, -20000 + 2000);
   EXPECT_EQ(find(list, "c3b5")->score, -20000 + 60);
@@ -225,7 +225,7 @@ TEST(MoveGeneration, BonusesFromHashMoveKillersHistoryAndLastTo) {
   ordering.pv_hint[2] = pack_move(square_at("c3"), square_at("e2"));
   ordering.killer1[0] = ordering.killer1[1];
   ply_start[2] = 100;
-  generate_moves(2, WHITE);
+  generate_moves(position, 2, WHITE);
   const std::vector<MoveEntry> at2(move_list + ply_start[2], move_list + ply_start[3]);
   EXPECT_EQ(find(at2, "c3e2")->score, -20000 + 2000);
   EXPECT_EQ(find(at2, "c3a2")->score, -20000);
@@ -307,12 +307,12 @@ TEST(MoveGeneration, KingOrRookThatMovedAwayAndBackNoLongerCastles) {
     return n;
   };
   auto play = [](Side side, const char* move) {
-    generate_moves(2, side);
+    generate_moves(position, 2, side);
     for (int i = ply_start[2]; i < ply_start[3]; ++i)
       if (text(move_list[i]) == move) {
         const MoveEntry e = move_list[i];
         UndoInfo u;
-        play_move(side, e, u);
+        play_move(position, side, e, u);
         return;
       }
     FAIL() << move;
@@ -335,11 +335,11 @@ TEST(MoveGeneration, CaptureOnACornerCountsForThatCorner) {
   const auto list = full_list(BLACK);
   const MoveEntry rxh1 = *find(list, "h8h1");
   UndoInfo u;
-  play_move(BLACK, rxh1, u);
+  play_move(position, BLACK, rxh1, u);
   EXPECT_EQ(position.corner_moves[1], 1);
   EXPECT_EQ(position.corner_moves[3], 1);
   EXPECT_EQ(position.corner_moves[0], 0);
-  take_back_move(BLACK, rxh1, u);
+  take_back_move(position, BLACK, rxh1, u);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(position.corner_moves[c], 0) << c;
 }
 
@@ -358,7 +358,7 @@ TEST(MoveGeneration, PawnOnItsLastRankStaysOnTheBoard) {
   put("h8", PAWN, WHITE);
   put("a8", KING, BLACK);
   put("h1", PAWN, BLACK);
-  rebuild_board_state();
+  rebuild_board_state(position);
   position.king_moves[WHITE] = position.king_moves[BLACK] = 10;
   for (const MoveEntry& e : full_list(WHITE)) EXPECT_NE(e.from, square_at("h8")) << text(e);
   for (const MoveEntry& e : full_list(BLACK)) EXPECT_NE(e.from, square_at("h1")) << text(e);
@@ -370,12 +370,12 @@ TEST(MoveGeneration, ListNearItsEndYieldsNoMoves) {
   for (int start : {MOVE_LIST_SIZE - 10, MOVE_LIST_SIZE + 500, -3}) {
     SCOPED_TRACE(start);
     ply_start[4] = static_cast<int16_t>(start);
-    generate_moves(4, WHITE);
+    generate_moves(position, 4, WHITE);
     EXPECT_EQ(ply_start[5], ply_start[4]);
-    generate_captures(4, WHITE, BLACK);
+    generate_captures(position, 4, WHITE, BLACK);
     EXPECT_EQ(ply_start[5], ply_start[4]);
   }
   ply_start[4] = MOVE_LIST_SIZE - MAX_MOVES_PER_POSITION;
-  generate_moves(4, WHITE);
+  generate_moves(position, 4, WHITE);
   EXPECT_EQ(ply_start[5] - ply_start[4], 20);
 }

@@ -61,7 +61,7 @@ TEST(Perft, MatchesEveryReferenceRow) {
     const BoardCopy before = copy_board();
     const int16_t ep = position.ep_square;
     ply_start[1] = 0;
-    EXPECT_EQ(perft_count(player_side, row.depth, 1), row.nodes);
+    EXPECT_EQ(perft_count(position, player_side, row.depth, 1), row.nodes);
     EXPECT_EQ(board_difference(copy_board(), before), "");
     position.ep_square = ep;
   }
@@ -96,7 +96,7 @@ TEST(Perft, CommandOutput) {
     const BoardCopy before = copy_board();
     const int16_t ep = position.ep_square;
     testing::internal::CaptureStdout();
-    perft_command(c.depth);
+    perft_command(position, c.depth);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
     EXPECT_EQ(board_difference(copy_board(), before), "");
     EXPECT_EQ(position.ep_square, ep);

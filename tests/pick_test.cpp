@@ -76,10 +76,10 @@ std::vector<MoveEntry> numbered(const std::vector<int16_t>& scores) {
 
 // Every list of a walk of `plies` moves, full and of captures only.
 void check_walk(Side side, int ply, int plies, int& lists) {
-  generate_captures(ply, side, opponent_of[side]);
+  generate_captures(position, ply, side, opponent_of[side]);
   expect_same_order(std::vector<MoveEntry>(move_list + ply_start[ply],
                                            move_list + ply_start[ply + 1]));
-  generate_moves(ply, side);
+  generate_moves(position, ply, side);
   const std::vector<MoveEntry> moves(move_list + ply_start[ply], move_list + ply_start[ply + 1]);
   expect_same_order(moves);
   lists += 2;
@@ -87,9 +87,9 @@ void check_walk(Side side, int ply, int plies, int& lists) {
   for (const MoveEntry& e : moves) {
     if (position.piece_at[e.to] == KING) continue;
     UndoInfo undo;
-    play_move(side, e, undo);
+    play_move(position, side, e, undo);
     check_walk(opponent_of[side], ply + 1, plies - 1, lists);
-    take_back_move(side, e, undo);
+    take_back_move(position, side, e, undo);
   }
 }
 

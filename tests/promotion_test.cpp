@@ -36,7 +36,7 @@ constexpr const char* BLACK_PAWN = "4k3/8/8/8/8/8/3p4/2R2K2 b - - 0 1";
 
 std::string broken_invariant() {
   char why[160];
-  return board_invariants_hold(why, sizeof why) ? "" : why;
+  return board_invariants_hold(position, why, sizeof why) ? "" : why;
 }
 
 // "e7e8n": the squares, and the letter of a knight, bishop or rook promotion.
@@ -160,7 +160,7 @@ TEST(Promotion, MakeAndTakeBackKeepTheHashWords) {
     const Side side = player_side;
     const BoardCopy before = copy_board();
     ply_start[1] = 0;
-    generate_moves(1, side);
+    generate_moves(position, 1, side);
     int promotions[7] = {};
     for (int i = ply_start[1]; i < ply_start[2]; ++i) {
       const MoveEntry e = move_list[i];
@@ -169,18 +169,18 @@ TEST(Promotion, MakeAndTakeBackKeepTheHashWords) {
       SCOPED_TRACE(move_name(pack_entry(e)));
       ++promotions[kind];
       UndoInfo undo;
-      play_move(side, e, undo);
+      play_move(position, side, e, undo);
       EXPECT_EQ(position.piece_at[e.to], kind);
       EXPECT_EQ(position.material[side], before.material[side] + piece_value[kind] - piece_value[PAWN]);
       EXPECT_EQ(position.pawn_material[side], before.pawn_material[side] - 100);
       const uint32_t key = position.position_key, lock = position.position_lock;
-      recompute_hash_words();
+      recompute_hash_words(position);
       EXPECT_EQ(position.position_key, key);
       EXPECT_EQ(position.position_lock, lock);
       EXPECT_EQ(broken_invariant(), "");
-      take_back_move(side, e, undo);
+      take_back_move(position, side, e, undo);
       EXPECT_EQ(board_difference(copy_board(), before), "");
-      recompute_hash_words();
+      recompute_hash_words(position);
       EXPECT_EQ(position.position_key, before.key);
       EXPECT_EQ(position.position_lock, before.lock);
     }
@@ -214,7 +214,7 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
     const BoardCopy before = copy_board();
     deterministic_search(c.depth);
     testing::internal::CaptureStdout();
-    choose_move(WHITE, MoveMode::PLAY);
+    choose_move(position, WHITE, MoveMode::PLAY);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.announced);
     end_search_settings();
     ASSERT_EQ(position.last_game_index, 0);
@@ -223,14 +223,14 @@ TEST(Promotion, EnginePlaysTheKindThatWins) {
     const BoardCopy after = copy_board();
 
     const std::string file = dir.path("engine.sav");
-    ASSERT_TRUE(save_game_to(file.c_str()));
+    ASSERT_TRUE(save_game_to(position, file.c_str()));
     const std::string record = last_line(read_text(file));
     EXPECT_EQ(record.substr(0, record.find(' ')), std::to_string(played));
     undo_last_move();
     EXPECT_EQ(board_difference(copy_board(), before), "");
 
     fresh_engine();
-    ASSERT_EQ(load_game_from(file.c_str()), 1);
+    ASSERT_EQ(load_game_from(position, file.c_str()), 1);
     EXPECT_EQ(position.game_record[0].move, played);
     const BoardCopy loaded = copy_board();
     EXPECT_EQ(loaded.piece, after.piece);
@@ -278,7 +278,7 @@ TEST(Promotion, SaveFileHoldsTheKind) {
     clock_left[WHITE] = clock_left[BLACK] = 0;
     moves_left[WHITE] = moves_left[BLACK] = 0;
     const std::string file = dir.path("game.sav");
-    ASSERT_TRUE(save_game_to(file.c_str()));
+    ASSERT_TRUE(save_game_to(position, file.c_str()));
     const std::string text = read_text(file);
     const int move = 54 * 256 + 63 + c.code * 16384;
     EXPECT_EQ(last_line(text), std::to_string(move) + " 0 0 0 0 4 2");
@@ -298,7 +298,7 @@ TEST(Promotion, SaveFileHoldsTheKind) {
     }
     const BoardCopy saved = copy_board();
     fresh_engine();
-    ASSERT_EQ(load_game_from(file.c_str()), 1);
+    ASSERT_EQ(load_game_from(position, file.c_str()), 1);
     EXPECT_EQ(copy_board().piece, saved.piece);
     EXPECT_EQ(copy_board().side, saved.side);
     ASSERT_EQ(position.last_game_index, 14);

@@ -149,7 +149,7 @@ TEST(ForceAndGo, GuiForceAlwaysSetsConsoleForceToggles) {
   command("force");
   EXPECT_TRUE(command("go"));
   EXPECT_EQ(force_mode, 0);
-  EXPECT_EQ(computer_side, side_on_move());
+  EXPECT_EQ(computer_side, side_on_move(position));
   xboard_mode = 1;
 }
 

@@ -54,7 +54,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 std::unique_ptr<PositionSnapshot> snapshot() {
   auto s = std::make_unique<PositionSnapshot>();
-  save_position(*s);
+  save_position(position, *s);
   return s;
 }
 
@@ -103,7 +103,7 @@ class SaveFile : public ::testing::Test {
 };
 
 TEST_F(SaveFile, NewGameIsWrittenLineByLine) {
-  ASSERT_TRUE(save_game_to(path("new.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("new.000").c_str()));
   std::string expected = "2 1 0\n0 0 0 0\n0 0\n0 0 0 0\n";
   const int back_rank[8] = {4, 2, 3, 5, 6, 3, 2, 4};
   for (int f = 0; f < 8; ++f) expected += std::to_string(back_rank[f] * 256 + 1) + "\n";
@@ -118,7 +118,7 @@ TEST_F(SaveFile, RecordLinesPutNodesBeforeTime) {
   set_up_game();
   position.game_record[1].captured_kind = KNIGHT;
   position.game_record[1].captured_side = WHITE;
-  ASSERT_TRUE(save_game_to(path("g.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("g.000").c_str()));
   const auto lines = split_lines(read_text(path("g.000")));
   ASSERT_EQ(lines.size(), 4u + 64u + 3u);
   EXPECT_EQ(lines[0], "1 2 1");
@@ -133,13 +133,13 @@ TEST_F(SaveFile, RecordLinesPutNodesBeforeTime) {
 TEST_F(SaveFile, RoundTripRestoresTheWholeGame) {
   set_up_game();
   time_control_mode = 1;
-  ASSERT_TRUE(save_game_to(path("g.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("g.000").c_str()));
   const auto saved = snapshot();
   fresh_engine();
   position.ep_square = 44;
   position.corner_moves[2] = 5;
   iteration_depth = 3;
-  ASSERT_EQ(load_game_from(path("g.000").c_str()), 1);
+  ASSERT_EQ(load_game_from(position, path("g.000").c_str()), 1);
   EXPECT_EQ(std::memcmp(position.piece_at, saved->position.piece_at, sizeof position.piece_at), 0);
   EXPECT_EQ(std::memcmp(position.side_at, saved->position.side_at, sizeof position.side_at), 0);
   EXPECT_EQ(player_side, BLACK);
@@ -172,7 +172,7 @@ TEST_F(SaveFile, RoundTripRestoresTheWholeGame) {
   EXPECT_EQ(iteration_depth, 0);
   for (int n : position.corner_moves) EXPECT_EQ(n, 0);
   // Saving again gives the same file.
-  ASSERT_TRUE(save_game_to(path("again.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("again.000").c_str()));
   EXPECT_EQ(read_text(path("again.000")), read_text(path("g.000")));
 }
 
@@ -184,19 +184,19 @@ TEST_F(SaveFile, PositiveWhiteClockSwitchesToMovesPerPeriod) {
       set_up_game();
       clock_left[WHITE] = clock;
       time_control_mode = static_cast<int16_t>(mode);
-      ASSERT_TRUE(save_game_to(path("m.000").c_str()));
+      ASSERT_TRUE(save_game_to(position, path("m.000").c_str()));
       fresh_engine();
-      ASSERT_EQ(load_game_from(path("m.000").c_str()), 1);
+      ASSERT_EQ(load_game_from(position, path("m.000").c_str()), 1);
       EXPECT_EQ(time_control_mode, clock > 0 ? 1 : mode) << mode << " " << clock;
     }
 }
 
 TEST_F(SaveFile, BlankLinesAfterTheRecordAreAccepted) {
   set_up_game();
-  ASSERT_TRUE(save_game_to(path("g.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("g.000").c_str()));
   write_text(path("g.000"), read_text(path("g.000")) + "\n  \n");
   fresh_engine();
-  ASSERT_EQ(load_game_from(path("g.000").c_str()), 1);
+  ASSERT_EQ(load_game_from(position, path("g.000").c_str()), 1);
   EXPECT_EQ(position.last_game_index, 2);
 }
 
@@ -204,7 +204,7 @@ TEST_F(SaveFile, MissingFileChangesNothing) {
   set_up_game();
   position.ep_square = 20;
   const auto before = snapshot();
-  EXPECT_EQ(load_game_from(path("none.000").c_str()), 0);
+  EXPECT_EQ(load_game_from(position, path("none.000").c_str()), 0);
   EXPECT_EQ(std::memcmp(before.get(), snapshot().get(), sizeof(PositionSnapshot)), 0);
 }
 
@@ -231,9 +231,9 @@ TEST_F(SaveFile, LoadedGameUndoesPromotionAndEnPassant) {
     keep_board();
   }
   ASSERT_EQ(position.piece_at[63], QUEEN);
-  ASSERT_TRUE(save_game_to(path("promo.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("promo.000").c_str()));
   fresh_engine();
-  ASSERT_EQ(load_game_from(path("promo.000").c_str()), 1);
+  ASSERT_EQ(load_game_from(position, path("promo.000").c_str()), 1);
   ASSERT_EQ(position.last_game_index, 14);
   for (int i = 14; i >= 0; --i) {
     undo_last_move();
@@ -253,7 +253,7 @@ struct Mutation {
 
 TEST_F(SaveFile, MalformedFilesAreRefusedWithTheGameUnchanged) {
   set_up_game();
-  ASSERT_TRUE(save_game_to(path("good.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("good.000").c_str()));
   const auto good = split_lines(read_text(path("good.000")));
   const std::string long_line(400, '7');
   const Mutation cases[] = {
@@ -314,23 +314,23 @@ TEST_F(SaveFile, MalformedFilesAreRefusedWithTheGameUnchanged) {
     iteration_depth = 5;
     position.corner_moves[1] = 2;
     const auto before = snapshot();
-    EXPECT_EQ(load_game_from(path("bad.000").c_str()), -1) << m.what;
+    EXPECT_EQ(load_game_from(position, path("bad.000").c_str()), -1) << m.what;
     EXPECT_EQ(std::memcmp(before.get(), snapshot().get(), sizeof(PositionSnapshot)), 0) << m.what;
   }
 }
 
 TEST_F(SaveFile, RecordLongerThanAGameIsRefused) {
   fresh_engine();
-  ASSERT_TRUE(save_game_to(path("base.000").c_str()));
+  ASSERT_TRUE(save_game_to(position, path("base.000").c_str()));
   const std::string base = read_text(path("base.000"));
   std::string record;
   for (int i = 0; i < GAME_MOVES_MAX; ++i) record += i % 2 ? "15422 0 0 0 0 0 0\n" : "1541 0 0 0 0 0 0\n";
   write_text(path("full.000"), base + record);
-  ASSERT_EQ(load_game_from(path("full.000").c_str()), 1);
+  ASSERT_EQ(load_game_from(position, path("full.000").c_str()), 1);
   EXPECT_EQ(position.last_game_index, GAME_MOVES_MAX - 1);
   fresh_engine();
   write_text(path("over.000"), base + record + "1541 0 0 0 0 0 0\n");
-  EXPECT_EQ(load_game_from(path("over.000").c_str()), -1);
+  EXPECT_EQ(load_game_from(position, path("over.000").c_str()), -1);
   EXPECT_EQ(position.last_game_index, -1);
 }
 

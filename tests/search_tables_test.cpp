@@ -24,7 +24,7 @@
 
 namespace {
 
-TTSlot& slot_for(Side side) { return tt_slot(side); }
+TTSlot& slot_for(Side side) { return tt_slot(position, side); }
 
 // An entry of the table's current generation, as a store writes it.
 TTEntry entry(uint32_t lock, PackedMove move, uint16_t flags, int16_t score, int16_t depth) {
@@ -65,7 +65,7 @@ TEST(TranspositionTable, ProbeUsesTheBoundOnlyWhenDeepEnough) {
     PackedMove pv[MAX_PLY] = {};
     ordering.hash_move = 0;
     search_thread.tt_hits = 0;
-    const bool cut = probe_tt(search_thread, WHITE, 3, c.depth, &alpha, &beta, &s, pv);
+    const bool cut = probe_tt(position, search_thread, WHITE, 3, c.depth, &alpha, &beta, &s, pv);
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " score " << c.entry_score
                                     << " entry depth " << c.entry_depth << " depth " << c.depth);
     EXPECT_EQ(cut, c.want_cut);
@@ -89,7 +89,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   PackedMove pv[MAX_PLY] = {};
   pv[3] = 99;
   ordering.hash_move = 0;
-  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(position, search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, -10);
   EXPECT_EQ(beta, 40);
   EXPECT_EQ(s, 7);
@@ -100,7 +100,7 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   // to move narrows the window but never ends the node.
   const PackedMove e7e5 = pack_move(52, 36);
   slot_for(WHITE).store(entry(position.position_lock, e7e5, TT_EXACT, 500, 9));
-  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(position, search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
   EXPECT_EQ(alpha, 40);
   EXPECT_EQ(beta, 40);
 
@@ -109,8 +109,8 @@ TEST(TranspositionTable, MissesAndLockCollisions) {
   slot_for(BLACK).store(entry(position.position_lock, e7e5, TT_EXACT, 500, 9));
   alpha = -10;
   beta = 40;
-  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
-  EXPECT_TRUE(probe_tt(search_thread, BLACK, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(position, search_thread, WHITE, 3, 1, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(position, search_thread, BLACK, 3, 1, &alpha, &beta, &s, pv));
 }
 
 TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
@@ -125,7 +125,7 @@ TEST(TranspositionTable, StoreAlwaysReplacesAndSetsTheBound) {
   };
   int depth = 1;
   for (const auto& c : cases) {
-    store_tt(WHITE, depth, c.best, kE2E4, c.orig_alpha, c.beta);
+    store_tt(position, WHITE, depth, c.best, kE2E4, c.orig_alpha, c.beta);
     const TTEntry e = slot_for(WHITE).load();
     EXPECT_EQ(e.lock, position.position_lock);
     EXPECT_EQ(e.flags, c.flags) << c.best;
@@ -146,29 +146,29 @@ TEST(TranspositionTable, ClearingIsSkippedWhileHashingIsOff) {
   PackedMove pv[MAX_PLY] = {};
   hash_enabled = 0;
   clear_tt();
-  EXPECT_TRUE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_TRUE(probe_tt(position, search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   hash_enabled = 1;
   clear_tt();
   alpha = -10, beta = 40, s = 7;
-  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(position, search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   EXPECT_EQ(s, 7);
   // A store after the clear is found again.
-  store_tt(WHITE, 3, 50, kE2E4, -10, 40);
-  EXPECT_TRUE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
+  store_tt(position, WHITE, 3, 50, kE2E4, -10, 40);
+  EXPECT_TRUE(probe_tt(position, search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
 }
 
 TEST(TranspositionTable, AnEntryIsNotFoundAgainWhenItsGenerationComesRound) {
   fresh_engine();
   clear_tt();
   const uint16_t written = tt_generation;
-  store_tt(WHITE, 3, 50, kE2E4, -10, 40);
+  store_tt(position, WHITE, 3, 50, kE2E4, -10, 40);
   // 65536 clears bring the generation back to the entry's own; on the way
   // the generations start again from 0, and that clear empties every entry.
   for (int i = 0; i < 65536; ++i) clear_tt();
   ASSERT_EQ(tt_generation, written);
   int16_t alpha = -10, beta = 40, s = 7;
   PackedMove pv[MAX_PLY] = {};
-  EXPECT_FALSE(probe_tt(search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
+  EXPECT_FALSE(probe_tt(position, search_thread, WHITE, 3, 3, &alpha, &beta, &s, pv));
   EXPECT_EQ(s, 7);
 }
 
@@ -177,17 +177,17 @@ TEST(HistoryAndKillers, HistoryGrowsByTwiceTheDepthUntilCapped) {
   std::fill(std::begin(ordering.history), std::end(ordering.history), 0);
   const PackedMove m = pack_move(6, 21);  // g1f3
   const int white_idx = 6 * 64 + 21;
-  update_history_and_killers(WHITE, 3, 5, 0, 100, m);
+  update_history_and_killers(position, WHITE, 3, 5, 0, 100, m);
   EXPECT_EQ(ordering.history[white_idx], 10);
   EXPECT_EQ(ordering.history[white_idx + 4096], 0);  // Black's half is separate
-  update_history_and_killers(BLACK, 3, 2, 0, 100, m);
+  update_history_and_killers(position, BLACK, 3, 2, 0, 100, m);
   EXPECT_EQ(ordering.history[white_idx + 4096], 4);
-  for (int i = 0; i < 14; ++i) update_history_and_killers(WHITE, 3, 5, 0, 100, m);
+  for (int i = 0; i < 14; ++i) update_history_and_killers(position, WHITE, 3, 5, 0, 100, m);
   EXPECT_EQ(ordering.history[white_idx], 150);
-  update_history_and_killers(WHITE, 3, 5, 0, 100, m);
+  update_history_and_killers(position, WHITE, 3, 5, 0, 100, m);
   EXPECT_EQ(ordering.history[white_idx], 150);  // stops growing at 150
   ordering.history[white_idx] = 149;
-  update_history_and_killers(WHITE, 3, 60, 0, 100, m);
+  update_history_and_killers(position, WHITE, 3, 60, 0, 100, m);
   EXPECT_EQ(ordering.history[white_idx], 255);  // a deep extended node cannot wrap the byte
 }
 
@@ -199,28 +199,28 @@ TEST(HistoryAndKillers, KillerSlotsAndTheRecaptureRule) {
   position.game_record[0].move = pack_move(12, 28);  // the move that led here went to e4
   const PackedMove a = pack_move(6, 21), b = pack_move(1, 18), c = pack_move(3, 39);
 
-  update_history_and_killers(WHITE, 4, 2, 120, 100, a);  // above beta
+  update_history_and_killers(position, WHITE, 4, 2, 120, 100, a);  // above beta
   EXPECT_EQ(ordering.killer1[4], a);
   EXPECT_EQ(ordering.killer2[4], 0);
-  update_history_and_killers(WHITE, 4, 2, 120, 100, b);
+  update_history_and_killers(position, WHITE, 4, 2, 120, 100, b);
   EXPECT_EQ(ordering.killer1[4], b);
   EXPECT_EQ(ordering.killer2[4], a);
-  update_history_and_killers(WHITE, 4, 2, 120, 100, b);  // the same killer again
+  update_history_and_killers(position, WHITE, 4, 2, 120, 100, b);  // the same killer again
   EXPECT_EQ(ordering.killer1[4], b);
   EXPECT_EQ(ordering.killer2[4], a);
-  update_history_and_killers(WHITE, 4, 2, 100, 100, c);  // not above beta
+  update_history_and_killers(position, WHITE, 4, 2, 100, 100, c);  // not above beta
   EXPECT_EQ(ordering.killer3[4], c);
   EXPECT_EQ(ordering.killer1[4], b);
   EXPECT_EQ(ordering.pv_hint[4], 0);
 
   // A recapture on e4 leaves the killers alone; the hint is still set.
   const PackedMove recapture = pack_move(21, 28);
-  update_history_and_killers(WHITE, 4, 2, 9500, 100, recapture);
+  update_history_and_killers(position, WHITE, 4, 2, 9500, 100, recapture);
   EXPECT_EQ(ordering.killer1[4], b);
   EXPECT_EQ(ordering.killer2[4], a);
   EXPECT_EQ(ordering.killer3[4], c);
   EXPECT_EQ(ordering.pv_hint[4], recapture);
-  update_history_and_killers(WHITE, 4, 2, 50, 100, recapture);
+  update_history_and_killers(position, WHITE, 4, 2, 50, 100, recapture);
   EXPECT_EQ(ordering.killer3[4], c);
   EXPECT_EQ(ordering.pv_hint[4], 0);
 }
@@ -235,11 +235,11 @@ TEST(HistoryAndKillers, UnderPromotionKeepsItsCodeAndLeavesTheHistory) {
     ordering.killer1[i] = ordering.killer2[i] = ordering.killer3[i] = ordering.pv_hint[i] = 0;
   position.last_game_index = -1;
   const PackedMove queen = pack_move(53, 61), knight = pack_move(53, 61, promotion_code(KNIGHT));
-  update_history_and_killers(WHITE, 3, 4, 9996, 100, knight);
+  update_history_and_killers(position, WHITE, 3, 4, 9996, 100, knight);
   EXPECT_EQ(ordering.history[53 * 64 + 61], 0);
   EXPECT_EQ(ordering.killer1[3], knight);
   EXPECT_EQ(ordering.pv_hint[3], knight);
-  update_history_and_killers(WHITE, 3, 4, 9996, 100, queen);
+  update_history_and_killers(position, WHITE, 3, 4, 9996, 100, queen);
   EXPECT_EQ(ordering.history[53 * 64 + 61], 8);
   EXPECT_EQ(ordering.killer1[3], queen);
   EXPECT_EQ(ordering.killer2[3], knight);
@@ -286,7 +286,7 @@ TEST(Repetition, CountsEarlierOccurrencesOfTheSamePosition) {
       hash_enabled = static_cast<int16_t>(hashing);
       const Side first = c.fen[std::string(c.fen).find(' ') + 1] == 'w' ? WHITE : BLACK;
       play_line(first, c.moves);
-      EXPECT_EQ(repetition_count(), c.want) << c.why << (hashing ? "" : ", hashing off");
+      EXPECT_EQ(repetition_count(position), c.want) << c.why << (hashing ? "" : ", hashing off");
       hash_enabled = 1;
     }
   }
@@ -299,13 +299,13 @@ TEST(Repetition, ThePositionsPassedSurviveATakeBackAndHashingSwitchedOn) {
   play_line(BLACK, "g8f6 f3g1");
   run_command("hash", "hash");
   play_line(BLACK, "f6g8");
-  EXPECT_EQ(repetition_count(), 2);
+  EXPECT_EQ(repetition_count(position), 2);
   undo_last_move();
   undo_last_move();
-  EXPECT_EQ(repetition_count(), 1);  // knights on f3 and f6 once before
+  EXPECT_EQ(repetition_count(position), 1);  // knights on f3 and f6 once before
   EXPECT_EQ(position.last_irreversible, -1);
   play_line(WHITE, "f3h4 f6g8 h4f3");
-  EXPECT_EQ(repetition_count(), 2);  // knight on f3, Black to move
+  EXPECT_EQ(repetition_count(position), 2);  // knight on f3, Black to move
 }
 
 struct TargetCase {

@@ -38,11 +38,11 @@ constexpr PackedMove mv(const char* text) { return pack_move(sq(text), sq(text +
 
 // Plays a move of `side` for the game record, as a game move would be.
 void play_game_move(Side side, const char* text) {
-  generate_moves(2, side);
+  generate_moves(position, 2, side);
   for (int i = ply_start[2]; i < ply_start[3]; ++i) {
     if (pack_move(move_list[i].from, move_list[i].to) == mv(text)) {
       UndoInfo undo;
-      play_move(side, move_list[i], undo);
+      play_move(position, side, move_list[i], undo);
       return;
     }
   }
@@ -78,17 +78,17 @@ const MoveEntry* root_entry(const char* text) {
 void prepare_root(Side side, int16_t depth) {
   stop_search = 0;
   iteration_depth = depth;
-  prepare_evaluation(eval_context, phase_weights);
+  prepare_evaluation(position, eval_context, phase_weights);
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
   int16_t v = 0;
-  static_score(eval_context, phase_weights, eval_work, side, v);
+  static_score(position, eval_context, phase_weights, eval_work, side, v);
   search_thread.ply_positional[0] = static_cast<int16_t>(-v);
   search_thread.saved_score[0] = 12000;
   position.last_to = -1;
   ordering.hash_move = 0;
   clear_tt();
   ply_start[1] = 0;
-  generate_moves(1, side);
+  generate_moves(position, 1, side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
 }
 
@@ -109,7 +109,7 @@ TEST(Search, FindsAndPlaysMates) {
     fresh_engine();
     load_fen(c.fen);
     deterministic_search(c.depth);
-    choose_move(WHITE, MoveMode::PLAY);
+    choose_move(position, WHITE, MoveMode::PLAY);
     SCOPED_TRACE(c.fen);
     EXPECT_EQ(root_score, c.score);
     ASSERT_EQ(position.last_game_index, 0);
@@ -124,19 +124,19 @@ TEST(Search, MateInTwoIsCarriedThrough) {
   fresh_engine();
   load_fen("r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1");
   deterministic_search(5);
-  choose_move(WHITE, MoveMode::PLAY);
+  choose_move(position, WHITE, MoveMode::PLAY);
   EXPECT_EQ(root_score, 9996);
   // Black has one legal reply, and knows it is mated: it resigns, and its
   // move is not played.
   deterministic_search(5);
-  choose_move(BLACK, MoveMode::PLAY);
+  choose_move(position, BLACK, MoveMode::PLAY);
   EXPECT_EQ(root_score, -9997);  // mated by White's move at ply 2
   EXPECT_EQ(engine_resigned, 1);
   EXPECT_EQ(position.last_game_index, 0);
   EXPECT_EQ(game_over, 0);
   play_game_move(BLACK, "e7d8");
   deterministic_search(5);
-  choose_move(WHITE, MoveMode::PLAY);
+  choose_move(position, WHITE, MoveMode::PLAY);
   EXPECT_EQ(position.game_record[2].move, mv("e1e8"));
   EXPECT_EQ(root_score, 9998);
   EXPECT_EQ(game_over, 1);
@@ -149,7 +149,7 @@ TEST(Search, StalematingMoveIsADrawAndAvoided) {
   // Rook takes bishop leaves Black without a move, not in check.
   load_fen("7k/5K1p/7P/8/8/8/2b5/2R5 w - - 0 1");
   deterministic_search(3);
-  choose_move(WHITE, MoveMode::PLAY);
+  choose_move(position, WHITE, MoveMode::PLAY);
   const MoveEntry* stalemate = root_entry("c1c2");
   ASSERT_NE(stalemate, nullptr);
   EXPECT_TRUE(stalemate->flags & MF_DRAW);
@@ -178,10 +178,10 @@ TEST(Search, StalemateIsNotStoredButMateIs) {
     deterministic_search(1);
     prepare_root(BLACK, 1);
     int16_t rep = 0;
-    EXPECT_EQ(alpha_beta(search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep),
+    EXPECT_EQ(alpha_beta(position, search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep),
               1 - 10000)
         << c.fen;
-    const TTEntry e = tt_slot(BLACK).load();
+    const TTEntry e = tt_slot(position, BLACK).load();
     EXPECT_EQ(e.lock == position.position_lock && e.generation == tt_generation, c.stored) << c.fen;
   }
   end_search_settings();
@@ -216,7 +216,7 @@ TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
   fresh_engine();
   load_fen("5K1k/8/8/8/6N1/8/2B5/8 w - - 0 1");
   deterministic_search(8);
-  choose_move(WHITE, MoveMode::PLAY);
+  choose_move(position, WHITE, MoveMode::PLAY);
   EXPECT_LT(root_score, 9000);
   end_search_settings();
 }
@@ -227,7 +227,7 @@ TEST(Search, ADrawInFrontDoesNotEndTheDeepening) {
   fresh_engine();
   load_fen("5k2/5P2/5K2/7P/8/2p5/PP3P2/8 w - - 0 1");
   deterministic_search(5);
-  choose_move(WHITE, MoveMode::PLAY);
+  choose_move(position, WHITE, MoveMode::PLAY);
   EXPECT_EQ(position.game_record[0].move, mv("h5h6"));
   EXPECT_GT(root_score, 9000);
   end_search_settings();
@@ -238,7 +238,7 @@ TEST(Search, NoLegalMoveIsNoMove) {
   // Black is mated: every root move loses the king.
   load_fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
   deterministic_search(3);
-  choose_move(BLACK, MoveMode::PLAY);
+  choose_move(position, BLACK, MoveMode::PLAY);
   EXPECT_EQ(root_score, -9999);
   EXPECT_EQ(position.last_game_index, -1);
   EXPECT_EQ(game_over, 1);
@@ -255,7 +255,7 @@ TEST(Search, TwiceRepeatedPositionIsADraw) {
   PackedMove pv[MAX_PLY] = {};
   int16_t rep = 0;
   iteration_depth = 1;
-  EXPECT_EQ(alpha_beta(search_thread, WHITE, 2, 1, -100, 100, pv, &rep), 0);
+  EXPECT_EQ(alpha_beta(position, search_thread, WHITE, 2, 1, -100, 100, pv, &rep), 0);
   EXPECT_EQ(rep, 2);
   EXPECT_EQ(search_thread.eval_count, evals);
   EXPECT_EQ(search_thread.nodes, before + 1);
@@ -268,7 +268,7 @@ TEST(Search, TwiceRepeatedPositionIsADraw) {
   play_game_move(BLACK, "g8f6");
   deterministic_search(2);
   contempt = 30;
-  search_fixed_depth(WHITE, 2);
+  search_fixed_depth(position, WHITE, 2);
   EXPECT_EQ(root_repetitions, 0);
   const MoveEntry* back = root_entry("h3g1");
   ASSERT_NE(back, nullptr);
@@ -287,7 +287,7 @@ TEST(Search, ThirdOccurrenceAtTheRootIsSearched) {
   computer_side = WHITE;
   player_side = BLACK;
   deterministic_search(3);
-  choose_move(WHITE, MoveMode::PLAY);
+  choose_move(position, WHITE, MoveMode::PLAY);
   EXPECT_EQ(root_repetitions, 2);
   ASSERT_EQ(position.last_game_index, 8);
   EXPECT_NE(position.game_record[8].move, mv("d1d2"));  // that would repeat again
@@ -316,7 +316,7 @@ TEST(Search, TheRootAlwaysGetsAScoredLegalMove) {
     computer_side = WHITE;
     player_side = BLACK;
     deterministic_search(c.depth);
-    choose_move(WHITE, MoveMode::PLAY);
+    choose_move(position, WHITE, MoveMode::PLAY);
     SCOPED_TRACE(testing::Message() << c.fen << " depth " << c.depth);
     // Far behind, the engine resigns: the move it chose is not played.
     EXPECT_EQ(pack_entry(move_list[0]), mv("e1f1"));
@@ -346,7 +346,7 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
     move_list[0] = *back;
     ply_start[2] = 1;
     int16_t rep = 0;
-    alpha_beta(search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
+    alpha_beta(position, search_thread, BLACK, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
     EXPECT_EQ(rep, with_history);  // the root itself was seen once before
     scores[with_history] = move_list[0].score;
   }
@@ -366,7 +366,7 @@ TEST(Search, HalfMoveRuleScoresEveryQuietMoveAsADraw) {
     fresh_engine();
     quiet_history(c.since);
     deterministic_search(2);
-    search_fixed_depth(WHITE, 2);
+    search_fixed_depth(position, WHITE, 2);
     SCOPED_TRACE(c.since);
     ASSERT_EQ(ply_start[2] - ply_start[1], 20);
     int draws = 0;
@@ -409,7 +409,7 @@ TEST(Search, EngineMoveOnTheHundredthHalfMove) {
     player_side = opponent_of[c.side];
     quiet_history(99);
     deterministic_search(4);
-    choose_move(c.side, MoveMode::PLAY);
+    choose_move(position, c.side, MoveMode::PLAY);
     SCOPED_TRACE(c.fen);
     ASSERT_EQ(position.last_game_index, 10 + 100);
     if (c.move) {
@@ -431,13 +431,13 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
   load_fen("8/1r6/8/2KN4/4k3/8/8/8 b - - 99 163");
   quiet_history(99);
   deterministic_search(2);
-  search_fixed_depth(BLACK, 2);
+  search_fixed_depth(position, BLACK, 2);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) {
     const MoveEntry& e = move_list[i];
     UndoInfo undo;
-    play_move(BLACK, e, undo);
-    const bool legal = !is_attacked(position.piece_squares[BLACK][0], WHITE);
-    take_back_move(BLACK, e, undo);
+    play_move(position, BLACK, e, undo);
+    const bool legal = !is_attacked(position, position.piece_squares[BLACK][0], WHITE);
+    take_back_move(position, BLACK, e, undo);
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     EXPECT_EQ((e.flags & MF_DRAW) != 0, legal);
     if (i == ply_start[1]) {
@@ -454,16 +454,16 @@ TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
   // draw by a side that is a rook down.
   fresh_engine();
   load_fen("3r3k/8/8/8/8/8/8/4K3 w - - 0 1");
-  generate_moves(2, WHITE);
+  generate_moves(position, 2, WHITE);
   const MoveEntry* step_entry = nullptr;
   for (int i = ply_start[2]; i < ply_start[3]; ++i)
     if (pack_move(move_list[i].from, move_list[i].to) == mv("e1d1")) step_entry = &move_list[i];
   ASSERT_NE(step_entry, nullptr);
   const MoveEntry step_move = *step_entry;
   UndoInfo undo;
-  play_move(WHITE, step_move, undo);
+  play_move(position, WHITE, step_move, undo);
   const PositionStamp king_on_d1 = position.position_history[1];
-  take_back_move(WHITE, step_move, undo);
+  take_back_move(position, WHITE, step_move, undo);
   const char* history[] = {"a2a3", "c1d1", "d1c1", "c1d1", "d1e1"};
   for (int i = 0; i < 5; ++i) {
     position.game_record[i].move = mv(history[i]);
@@ -473,7 +473,7 @@ TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
   position.last_irreversible = 0;
   position.last_game_index = 4;
   deterministic_search(2);
-  search_fixed_depth(WHITE, 2);
+  search_fixed_depth(position, WHITE, 2);
   const MoveEntry* step = root_entry("e1d1");
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(step->flags & MF_DRAW, 0);
@@ -490,9 +490,9 @@ TEST(Search, RepeatedNodeIsNotStored) {
     deterministic_search(1);
     prepare_root(WHITE, 1);
     int16_t rep = 0;
-    alpha_beta(search_thread, WHITE, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
+    alpha_beta(position, search_thread, WHITE, 1, 1, -9000, 9000, search_thread.root_pv, &rep);
     EXPECT_EQ(rep, repeated);
-    const TTEntry e = tt_slot(WHITE).load();
+    const TTEntry e = tt_slot(position, WHITE).load();
     const bool stored = e.lock == position.position_lock && e.generation == tt_generation;
     EXPECT_EQ(stored, !repeated);
   }
@@ -504,7 +504,7 @@ TEST(Search, PonderSearchLeavesTheGameAlone) {
   deterministic_search(3);
   hint_move = mv("e2e4");
   position.side_to_move = BLACK;
-  choose_move(WHITE, MoveMode::SEARCH_ONLY);
+  choose_move(position, WHITE, MoveMode::SEARCH_ONLY);
   EXPECT_EQ(position.last_game_index, -1);
   EXPECT_EQ(hint_move, mv("e2e4"));
   EXPECT_EQ(position.side_to_move, BLACK);
@@ -525,7 +525,7 @@ std::string thinking_of(const char* fen, Side side, int16_t depth) {
   deterministic_search(depth);
   search_quiet = 0;
   testing::internal::CaptureStdout();
-  choose_move(side, MoveMode::SEARCH_ONLY);
+  choose_move(position, side, MoveMode::SEARCH_ONLY);
   const std::string out = testing::internal::GetCapturedStdout();
   iteration_depth = 0;
   end_search_settings();
@@ -569,7 +569,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   clear_tt();
   hash_enabled = 0;
   deterministic_search(4);
-  search_fixed_depth(WHITE, 4);
+  search_fixed_depth(position, WHITE, 4);
   EXPECT_EQ(search_thread.tt_hits, 0);
   // Nothing was stored: every entry is still of the generation before.
   const uint32_t entries = 2 * tt_slots_per_side;
@@ -577,7 +577,7 @@ TEST(Search, HashingOffLeavesTheTableAlone) {
   for (uint32_t i = 0; i < entries; ++i) used += tt_table[i].load().generation == tt_generation;
   EXPECT_EQ(used, 0);
   hash_enabled = 1;
-  search_fixed_depth(WHITE, 4);
+  search_fixed_depth(position, WHITE, 4);
   EXPECT_GT(search_thread.tt_hits, 0);
   end_search_settings();
 }
@@ -587,7 +587,7 @@ TEST(Search, LostSecondMoveEndsTheSearchAfterOneIteration) {
   // In check from the rook: Ka7 is the only move that keeps the king.
   load_fen("k6R/8/2K5/8/8/8/8/8 b - - 0 1");
   deterministic_search(6);
-  choose_move(BLACK, MoveMode::PLAY);
+  choose_move(position, BLACK, MoveMode::PLAY);
   ASSERT_EQ(position.last_game_index, 0);
   EXPECT_EQ(position.game_record[0].move, mv("a8a7"));
   EXPECT_EQ(position.game_record[0].depth, 1);
@@ -601,11 +601,11 @@ TEST(SearchLimits, TheDepthPassedInHoldsForThatSearchAlone) {
   deterministic_search(5);
   SearchLimits limits = settings_limits();
   limits.depth = 2;
-  choose_move(WHITE, MoveMode::PLAY, limits);
+  choose_move(position, WHITE, MoveMode::PLAY, limits);
   ASSERT_EQ(position.last_game_index, 0);
   EXPECT_EQ(position.game_record[0].depth, 2);
   EXPECT_EQ(max_depth, 5);
-  choose_move(BLACK, MoveMode::PLAY);
+  choose_move(position, BLACK, MoveMode::PLAY);
   ASSERT_EQ(position.last_game_index, 1);
   EXPECT_EQ(position.game_record[1].depth, 5);
   end_search_settings();
@@ -619,7 +619,7 @@ void expect_stopped_early(const SearchLimits& limits) {
   deterministic_search(8);
   search_quiet = 0;  // the clock is read
   testing::internal::CaptureStdout();
-  choose_move(WHITE, MoveMode::PLAY, limits);
+  choose_move(position, WHITE, MoveMode::PLAY, limits);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(position.last_game_index, 0);
   EXPECT_GE(position.game_record[0].depth, 2);
@@ -654,8 +654,8 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
   const int16_t last = position.last_game_index;
   const int16_t depth = max_depth;
   testing::internal::CaptureStdout();
-  const int64_t first = run_bench();
-  const int64_t second = run_bench();
+  const int64_t first = run_bench(position);
+  const int64_t second = run_bench(position);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(first, kBenchSignature);
   EXPECT_EQ(first, second);
@@ -677,13 +677,13 @@ TEST(Bench, NodeTotalIsReproducibleAndTheGameIsKept) {
 TEST(Bench, TheSearchThreadIsKept) {
   fresh_engine();
   play_game_move(WHITE, "e2e4");
-  search_fixed_depth(BLACK, 5);
+  search_fixed_depth(position, BLACK, 5);
   const SearchThread before = search_thread;
   const OrderingTables order_before = ordering;
   ASSERT_NE(before.root_pv[1], 0);
   ASSERT_NE(order_before.killer1[2], 0);
   testing::internal::CaptureStdout();
-  run_bench();
+  run_bench(position);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(search_thread.nodes, before.nodes);
   EXPECT_EQ(search_thread.eval_count, before.eval_count);
@@ -709,7 +709,7 @@ TEST(Bench, TheGameKeepsItsBook) {
   const BookLine* const book = book_lines;
   ASSERT_NE(book, nullptr);
   testing::internal::CaptureStdout();
-  run_bench();
+  run_bench(position);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(book_lines, book);
   book_off();

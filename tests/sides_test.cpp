@@ -87,7 +87,7 @@ TEST_P(OneSideAtATime, TheRecordReplaysForAlternatingSides) {
 
   fresh_engine();
   load_fen(c.fen);
-  Side side = side_on_move();
+  Side side = side_on_move(position);
   for (std::size_t i = 0; i < moves.size(); ++i) {
     player_side = side;
     computer_side = opponent_of[side];

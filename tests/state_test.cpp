@@ -57,7 +57,7 @@ TEST(Rebuild, EditedPositionIsRecountedInSquareOrder) {
   put(52, PAWN, WHITE);
   put(62, KING, BLACK);
   put(33, KNIGHT, BLACK);
-  rebuild_board_state();
+  rebuild_board_state(position);
   EXPECT_EQ(position.piece_squares[WHITE][0], 6);
   EXPECT_EQ(position.piece_squares[WHITE][1], 3);
   EXPECT_EQ(position.piece_squares[WHITE][2], 12);
@@ -83,7 +83,7 @@ TEST(Rebuild, MissingKingKeepsTheOldKingEntry) {
   fresh_engine();
   position.piece_at[60] = NO_PIECE;
   position.side_at[60] = NEUTRAL;
-  rebuild_board_state();
+  rebuild_board_state(position);
   EXPECT_EQ(position.piece_squares[BLACK][0], 60);
   EXPECT_EQ(position.material[BLACK], 5610 - 1200);
 }

@@ -48,24 +48,24 @@ void walk_from(const char* fen, const std::function<void(Side)>& walk) {
   SCOPED_TRACE(fen);
   fresh_engine();
   load_fen(fen);
-  const MoveSideEffects saved = save_side_effects();
+  const MoveSideEffects saved = save_side_effects(position);
   ply_start[2] = 0;
-  walk(side_on_move());
-  restore_side_effects(saved);
+  walk(side_on_move(position));
+  restore_side_effects(position, saved);
 }
 
 int walk_positions(Side side, int ply, int plies, const std::function<int(Side)>& at_position) {
   int sum = at_position(side);
   if (plies == 0) return sum;
-  generate_moves(ply, side);
+  generate_moves(position, ply, side);
   for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
     const MoveEntry e = move_list[i];
     if (position.piece_at[e.to] == KING) continue;
     UndoInfo undo;
-    play_move(side, e, undo);
+    play_move(position, side, e, undo);
     SCOPED_TRACE(square_name(e.from) + square_name(e.to));
     sum += walk_positions(opponent_of[side], ply + 1, plies - 1, at_position);
-    take_back_move(side, e, undo);
+    take_back_move(position, side, e, undo);
   }
   return sum;
 }
@@ -128,12 +128,12 @@ Side play_line(Side side, const char* line) {
   auto square = [](const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); };
   for (const char* p = line; *p; side = opponent_of[side]) {
     const PackedMove want = pack_move(square(p), square(p + 2));
-    generate_moves(2, side);
+    generate_moves(position, 2, side);
     bool played = false;
     for (int i = ply_start[2]; i < ply_start[3] && !played; ++i) {
       if (pack_move(move_list[i].from, move_list[i].to) != want) continue;
       UndoInfo undo;
-      play_move(side, move_list[i], undo);
+      play_move(position, side, move_list[i], undo);
       played = true;
     }
     EXPECT_TRUE(played) << p;

@@ -69,9 +69,9 @@ TEST_F(Uci, ClearHashEmptiesTheTable) {
   TTEntry e{};
   e.lock = position.position_lock;
   e.generation = tt_generation;
-  tt_slot(WHITE).store(e);
+  tt_slot(position, WHITE).store(e);
   run("setoption name Clear Hash");
-  EXPECT_NE(tt_slot(WHITE).load().generation, tt_generation);
+  EXPECT_NE(tt_slot(position, WHITE).load().generation, tt_generation);
 }
 
 TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
@@ -85,17 +85,17 @@ TEST_F(Uci, PositionPlaysCastlingEnPassantAndUnderPromotions) {
   EXPECT_EQ(position.piece_at[sq("b8")], ROOK);
   EXPECT_EQ(position.side_at[sq("b8")], WHITE);
   EXPECT_EQ(position.last_game_index, 4);
-  EXPECT_EQ(side_on_move(), BLACK);
+  EXPECT_EQ(side_on_move(position), BLACK);
   run("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1");
   EXPECT_EQ(position.piece_at[sq("g1")], KING);
-  EXPECT_EQ(side_on_move(), BLACK);
+  EXPECT_EQ(side_on_move(position), BLACK);
 }
 
 // The position a line leaves, to compare with another's.
 std::unique_ptr<PositionSnapshot> position_after(const char* line) {
   Uci::run(line);
   auto snapshot = std::make_unique<PositionSnapshot>();
-  save_position(*snapshot);
+  save_position(position, *snapshot);
   return snapshot;
 }
 
@@ -139,7 +139,7 @@ TEST_F(Uci, AnIllegalMoveLeavesThePositionBeforeIt) {
     const auto want = position_after(c.played);
     EXPECT_EQ(run(c.line), std::string("info string ") + c.report + "\n") << c.line;
     auto got = std::make_unique<PositionSnapshot>();
-    save_position(*got);
+    save_position(position, *got);
     EXPECT_TRUE(same_game(*want, *got)) << c.line;
   }
 }

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz_write_file("fuzz.book", data, size);
   load_book_file("fuzz.book");
   ply_start[1] = 0;
-  generate_moves(1, player_side);
-  if (book_lines) choose_book_move();
+  generate_moves(position, 1, player_side);
+  if (book_lines) choose_book_move(position);
   book_off();
   fuzz_check_state("after the book");
   return 0;

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz_init();
   fuzz_new_game();
   fuzz_write_file("fuzz.sav", data, size);
-  load_game_from("fuzz.sav");
+  load_game_from(position, "fuzz.sav");
   fuzz_check_state("after loading");
   return 0;
 }

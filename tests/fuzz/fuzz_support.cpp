@@ -49,4 +49,4 @@ void fuzz_write_file(const char* name, const uint8_t* data, std::size_t size) {
   std::fclose(f);
 }
 
-void fuzz_check_state(const char* where) { assert_board_invariants(where); }
+void fuzz_check_state(const char* where) { assert_board_invariants(position, where); }
