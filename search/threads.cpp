@@ -93,8 +93,9 @@ void search_as_helper(Position& pos, int index, Side side, int depth_limit) {
   helpers[index - 1]->nodes.store(t.nodes, std::memory_order_relaxed);
 }
 
-void helper_main(int index) {
-  uint64_t seen = 0;
+// `seen` is the search the helper was made after: it waits for the next one,
+// not for a handoff of a search that has ended.
+void helper_main(int index, uint64_t seen) {
   for (;;) {
     Side side;
     int depth_limit;
@@ -132,7 +133,7 @@ void match_wanted_helpers() {
   end_helpers();
   for (int i = 1; i < threads_wanted; ++i) {
     helpers.push_back(std::make_unique<Helper>());
-    helpers.back()->thread = std::thread(helper_main, i);
+    helpers.back()->thread = std::thread(helper_main, i, search_number);
   }
 }
 

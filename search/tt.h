@@ -38,13 +38,19 @@ struct TTEntry {
 // One slot as the threads of a search share it: two words, each read and
 // written whole. The second holds the lock and generation XORed with the
 // first, so that a slot two threads wrote at once, one word of each, reads
-// back with a lock no position has, and is no entry at all.
+// back with a lock no position has (0 when only the moves differ), and is no
+// entry at all.
 class TTSlot {
  public:
   TTEntry load() const {
     const uint64_t d = std::atomic_ref<const uint64_t>(data_).load(std::memory_order_relaxed);
     const uint64_t c = std::atomic_ref<const uint64_t>(check_).load(std::memory_order_relaxed) ^ d;
-    return TTEntry{static_cast<uint32_t>(c >> 32), static_cast<PackedMove>(d),
+    // The lock and generation cover the flags, score and depth; the move is
+    // covered by the low 16 bits, zero in a slot written whole. Two entries
+    // that differ in their moves alone would otherwise mix into the lock of
+    // one position and the move of another.
+    const uint32_t lock = static_cast<uint16_t>(c) == 0 ? static_cast<uint32_t>(c >> 32) : 0;
+    return TTEntry{lock, static_cast<PackedMove>(d),
                    static_cast<uint16_t>(d >> 16), static_cast<int16_t>(d >> 32),
                    static_cast<int16_t>(d >> 48), static_cast<uint16_t>(c >> 16)};
   }

@@ -113,3 +113,15 @@ long long address_space_of(const Session& s) {
   if (!(statm >> pages)) return -1;
   return pages * sysconf(_SC_PAGESIZE);
 }
+
+int thread_count_of(const Session& s) {
+  std::ifstream status("/proc/" + std::to_string(s.pid) + "/status");
+  std::string word;
+  while (status >> word)
+    if (word == "Threads:") {
+      int threads = -1;
+      status >> threads;
+      return threads;
+    }
+  return -1;
+}

@@ -40,3 +40,6 @@ std::string engine_move(const Session& s, std::size_t from = 0);
 std::string line_at(const std::string& out, std::size_t at);
 // The child's address space in bytes (Linux /proc), or -1.
 long long address_space_of(const Session& s);
+// The threads the child runs (Linux /proc), or -1. A sanitizer's runtime may
+// run one of its own beside the engine's.
+int thread_count_of(const Session& s);
