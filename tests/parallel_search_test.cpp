@@ -45,9 +45,9 @@ class ParallelSearch : public testing::Test {
 // The legal move of `side` that `m` packs, generated at ply 2; null when
 // there is none.
 const MoveEntry* legal_entry(Side side, PackedMove m) {
-  generate_moves(2, side);
+  generate_moves(position, 2, side);
   for (int i = ply_start[2]; i < ply_start[3]; ++i)
-    if (pack_entry(move_list[i]) == m && is_legal_move(side, move_list[i])) return &move_list[i];
+    if (pack_entry(move_list[i]) == m && is_legal_move(position, side, move_list[i])) return &move_list[i];
   return nullptr;
 }
 
@@ -60,10 +60,10 @@ bool mates_by_force(Side side, PackedMove m, int16_t depth) {
   const int threads = search_threads();
   set_search_threads(1);
   UndoInfo undo;
-  play_move(side, move, undo);
-  search_fixed_depth(opponent_of[side], depth);
+  play_move(position, side, move, undo);
+  search_fixed_depth(position, opponent_of[side], depth);
   const int16_t reply_score = root_score;
-  take_back_move(side, move, undo);
+  take_back_move(position, side, move, undo);
   set_search_threads(threads);
   return reply_score < -MATE_BOUND;
 }
@@ -96,17 +96,18 @@ TEST_F(ParallelSearch, FixedDepthFindsTheMatesAndLegalMovesOfOneThread) {
     SCOPED_TRACE(c.fen);
     fresh_engine();
     load_fen(c.fen);
-    const Side side = side_on_move();
+    const Side side = side_on_move(position);
     deterministic_search(c.depth);
     set_search_threads(1);
-    search_fixed_depth(side, c.depth);
+    search_fixed_depth(position, side, c.depth);
     if (c.mate != 0) {
       EXPECT_EQ(root_score, c.mate) << "one thread";
     }
 
     set_search_threads(4);
-    const int32_t own_nodes = search_fixed_depth(side, c.depth);
-    EXPECT_GT(searched_nodes(), own_nodes) << "the helpers searched";
+    const int64_t all_nodes = search_fixed_depth(position, side, c.depth);
+    EXPECT_EQ(all_nodes, searched_nodes());
+    EXPECT_GT(all_nodes, search_thread.nodes) << "the helpers searched";
     const PackedMove chosen = pack_entry(move_list[ply_start[1]]);
     const int16_t score = root_score;
     ASSERT_NE(legal_entry(side, chosen), nullptr) << "move " << chosen;
@@ -174,7 +175,7 @@ TEST_F(ParallelSearch, ALimitStopsEveryThreadWithALegalMove) {
     const BoardCopy board = copy_board();
     PackedMove reply = 0;
     testing::internal::CaptureStdout();
-    const PackedMove chosen = search_for_gui(WHITE, limits, &reply);
+    const PackedMove chosen = search_for_gui(position, WHITE, limits, &reply);
     testing::internal::GetCapturedStdout();
     const std::vector<TTEntry> table = table_contents();
     const int64_t nodes = searched_nodes();
@@ -201,14 +202,14 @@ TEST_F(ParallelSearch, TheThreadCountChangesBetweenSearches) {
     deterministic_search(6);
     set_search_threads(threads);
     EXPECT_EQ(search_threads(), threads);
-    const int32_t nodes = search_fixed_depth(WHITE, 6);
+    const int64_t nodes = search_fixed_depth(position, WHITE, 6);
     EXPECT_NE(legal_entry(WHITE, pack_entry(move_list[ply_start[1]])), nullptr);
     if (threads == 1) {
-      EXPECT_EQ(searched_nodes(), nodes);
-      if (single == 0) single = nodes;
+      EXPECT_EQ(search_thread.nodes, nodes);
+      if (single == 0) single = search_thread.nodes;
       EXPECT_EQ(nodes, single);
     } else {
-      EXPECT_GT(searched_nodes(), nodes);
+      EXPECT_GT(nodes, search_thread.nodes);
     }
   }
 }
@@ -239,7 +240,7 @@ TEST_F(ParallelSearch, TheSharedTableNeverGivesAMoveOfAnotherPosition) {
   std::atomic<int64_t> hits{0};
   auto walk = [&](int index) {
     position = roots[index];
-    Side root_side = side_on_move();
+    Side root_side = side_on_move(position);
     uint32_t random = 12345u + 7919u * static_cast<uint32_t>(index);
     auto next_random = [&random] {
       random = random * 1664525u + 1013904223u;
@@ -253,13 +254,13 @@ TEST_F(ParallelSearch, TheSharedTableNeverGivesAMoveOfAnotherPosition) {
       int made = 0;
       Side side = root_side;
       for (int ply = 1; ply <= DEPTH; ++ply) {
-        generate_moves(ply, side);
+        generate_moves(position, ply, side);
         // The hash words leave out the castling and en-passant chances: a
         // position with the same board and other chances shares the entry.
         // Only moves legal on the board whatever the chances are stored.
         std::vector<PackedMove> legal, stored_moves;
         for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i) {
-          if (!is_legal_move(side, move_list[i])) continue;
+          if (!is_legal_move(position, side, move_list[i])) continue;
           legal.push_back(pack_entry(move_list[i]));
           if (!(move_list[i].flags & (MF_CASTLE | MF_EN_PASSANT)))
             stored_moves.push_back(pack_entry(move_list[i]));
@@ -270,11 +271,11 @@ TEST_F(ParallelSearch, TheSharedTableNeverGivesAMoveOfAnotherPosition) {
         PackedMove stored = 0;
         for (int round = 0; round < 16; ++round) {
           stored = stored_moves[next_random() % stored_moves.size()];
-          store_tt(side, 1, 0, stored, -FULL_WINDOW, FULL_WINDOW);
+          store_tt(position, side, 1, 0, stored, -FULL_WINDOW, FULL_WINDOW);
           const int32_t hits_before = t.tt_hits;
           int16_t alpha = -FULL_WINDOW, beta = FULL_WINDOW, score = 0;
           PackedMove pv[MAX_PLY + 2] = {};
-          probe_tt(t, side, ply, 1, &alpha, &beta, &score, pv);
+          probe_tt(position, t, side, ply, 1, &alpha, &beta, &score, pv);
           if (t.tt_hits != hits_before) {
             ++hits;
             bool found = false;
@@ -284,14 +285,14 @@ TEST_F(ParallelSearch, TheSharedTableNeverGivesAMoveOfAnotherPosition) {
         }
         for (int i = ply_start[ply]; i < ply_start[ply + 1]; ++i)
           if (pack_entry(move_list[i]) == stored) played[made] = move_list[i];
-        play_move(side, played[made], undo[made]);
+        play_move(position, side, played[made], undo[made]);
         ++made;
         side = opponent_of[side];
       }
       while (made > 0) {
         --made;
         side = opponent_of[side];
-        take_back_move(side, played[made], undo[made]);
+        take_back_move(position, side, played[made], undo[made]);
       }
     }
   };
