@@ -136,10 +136,17 @@ void print_features() {
   std::printf("feature done=1\n");
 }
 
+// How long the last ponder search took, in milliseconds; 0 when there
+// was none or its prediction failed.
+int64_t ponder_ms = 0;
+
 // Thinking on the position after the predicted reply while the user is to
 // move, so that a correct prediction continues from the pondered depth.
+// Any line stops it at once; the predicted move continues it as the
+// engine's move, any other line leaves it behind.
 void ponder_before_input() {
   std::fflush(stdout);
+  const int64_t start_ms = now_ms();
   interval_start = now_seconds();
   packed_to_text(hint_move);
   char guess[sizeof move_text];
@@ -153,6 +160,28 @@ void ponder_before_input() {
     if (iteration_depth > 0) --iteration_depth;
   }
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
+  ponder_ms = now_ms() - start_ms;
+}
+
+// Whether the engine thinks on the opponent's time now: after "hard", once
+// the book is left, with a reply to expect. At the console always then;
+// under xboard only in a game the engine plays, not in force mode or
+// after the game's end.
+bool ponder_wanted() {
+  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode) return false;
+  if (!xboard_mode) return true;
+  return !uci_mode && !force_mode && !game_over && player_side == side_on_move();
+}
+
+// A ponder search that the predicted move made the engine's move has
+// already spent its time on it: the GUI's clock target is cut by it, as
+// the time rules cut theirs (search/clock.h), unless the score has fallen
+// meanwhile. The hard limit stays the clock's.
+void credit_ponder_time(MoveBudget& budget) {
+  if (iteration_depth == 0 || ponder_ms <= 0 || budget.target_ms <= 0) return;
+  if (move_list[0].score <= score_average - score_margin) return;
+  const int64_t target = budget.target_ms - ponder_ms;
+  budget.target_ms = static_cast<int32_t>(target < 1 ? 1 : target);
 }
 
 // The GUI's last "time" and "otim" values, in milliseconds. xboard sends
@@ -760,10 +789,10 @@ void command_interpreter() {
   }
   position.side_to_move = player_side;
   ponder_credit = 0;
+  ponder_ms = 0;
   turn_budget.limit_ms = 0;
   start_turn_watch();
-  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode && !analyze_mode)
-    ponder_before_input();
+  if (ponder_wanted()) ponder_before_input();
   arm_interrupt(interrupt_quit);
   // Every call may find a new position: a move was just entered.
   analysis_wanted = analyze_mode != 0;
@@ -799,6 +828,7 @@ void command_interpreter() {
     if (moved && played != hint_move) {
       iteration_depth = 0;
       ponder_credit = 0;
+      ponder_ms = 0;
       hint_move = 0;  // a reply to a move not made
     }
     const bool leave = run_command(word, line);
@@ -821,6 +851,7 @@ void command_interpreter() {
     player_side = opponent_of[player_side];
   }
   turn_budget = gui_move_budget();
+  credit_ponder_time(turn_budget);
   turn_start_ms = now_ms();
   start_turn_watch();
   arm_interrupt(interrupt_search);
