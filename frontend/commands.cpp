@@ -552,6 +552,22 @@ PositionMark mark_position() {
   return {position.position_key, position.position_lock, position.last_game_index, player_side};
 }
 
+// The position the last analysis searched.
+PositionMark analysed_mark{};
+bool analysed_any = false;
+
+// "." between searches: the last analysis's figures when it was of this
+// position; before this position's first search, its legal moves alone.
+void analysis_status_command() {
+  if (!analysed_any || !(analysed_mark == mark_position())) {
+    analysis_root_index = position.last_game_index;
+    note_legal_root_moves(side_on_move());
+    std::printf("stat01: 0 0 0 %d %d\n", legal_root_count, legal_root_count);
+    return;
+  }
+  print_analysis_status(last_analysis);
+}
+
 }  // namespace
 
 void level_command(const char* line) {
@@ -629,7 +645,7 @@ bool run_command(const char* word, const char* line) {
   } else if (is("nopost")) {
     post_thinking = 0;
   } else if (is(".")) {
-    if (analyze_mode) print_analysis_status(last_analysis);
+    if (analyze_mode) analysis_status_command();
   } else if (is("edit")) {
     board_editor();
   } else if (is("go")) {
@@ -802,6 +818,8 @@ void command_interpreter() {
   char word[LINE_BUFFER_SIZE];
   while (!quit_requested) {
     if (analyze_mode && analysis_wanted && !(input_is_live() && input_line_waiting())) {
+      analysed_mark = mark_position();
+      analysed_any = true;
       analyse_position();
       continue;
     }
