@@ -107,13 +107,15 @@ TEST(PonderSession, HardThinksOnTheOpponentsTimeAndEasyDoesNot) {
   for (const char* mode : {"hard", "easy"}) {
     Pondering p;
     play_first_move(p, mode);
-    const long long spent = cpu_over(p.s, 1500);
-    std::printf("[ measured ] %s: %lld ms of processor time in 1500 ms of the opponent's\n", mode,
+    const long long spent = cpu_over(p.s, 2000);
+    std::printf("[ measured ] %s: %lld ms of processor time in 2000 ms of the opponent's\n", mode,
                 spent);
+    // Pondering keeps a processor busy, even a shared one for a tenth of
+    // the time; an idle engine uses next to none.
     if (std::string(mode) == "hard")
-      EXPECT_GT(spent, 300) << p.s.out;
+      EXPECT_GT(spent, 200) << p.s.out;
     else
-      EXPECT_LT(spent, 300) << p.s.out;
+      EXPECT_LT(spent, 200) << p.s.out;
     end_session(p);
   }
 }
@@ -158,7 +160,7 @@ TEST(PonderSession, LinesThatEndThePonderingStopItAtOnce) {
     ASSERT_NE(ponged, std::string::npos) << line << "\n" << p.s.out;
     const long long spent = cpu_over(p.s, 1000);
     std::printf("[ measured ] after %s: %lld ms of processor time in 1000 ms\n", line, spent);
-    EXPECT_LT(spent, 300) << line;
+    EXPECT_LT(spent, 200) << line;
     const std::size_t after = p.s.out.find('\n', ponged);
     // Nothing came after the pong: no thinking line, no move.
     send(p.s, "ping 10");
