@@ -32,6 +32,7 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
     print_uci_info(score, pv, marker);
     return;
   }
+  if (xboard_mode && !post_thinking) return;
   // The line is printed as far as it can be played: not past a mate, nor
   // on from a move that a stale table entry put there. It starts with a
   // move of the side searched. A GUI takes every line for a depth's line:

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/history.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -40,6 +41,7 @@ int16_t analyze_mode;
 int16_t easy_mode = 1;
 int16_t beep_enabled = 1;
 int16_t reverse_view;
+int16_t post_thinking = 1;
 
 namespace {
 
@@ -127,14 +129,24 @@ void print_features() {
   std::printf("feature setboard=1\n");
   std::printf("feature memory=1\n");
   std::printf("feature smp=1\n");
-  std::printf("feature option=\"Threads -spin 1 %d %d\"\n", MIN_SEARCH_THREADS, MAX_SEARCH_THREADS);
+  for (int i = 0; i < spin_option_count; ++i) {
+    const SpinOption& o = spin_options[i];
+    std::printf("feature option=\"%s -spin %d %d %d\"\n", o.name, o.default_value, o.min, o.max);
+  }
   std::printf("feature done=1\n");
 }
 
+// How long the last ponder search took, in milliseconds; 0 when there
+// was none or its prediction failed.
+int64_t ponder_ms = 0;
+
 // Thinking on the position after the predicted reply while the user is to
 // move, so that a correct prediction continues from the pondered depth.
+// Any line stops it at once; the predicted move continues it as the
+// engine's move, any other line leaves it behind.
 void ponder_before_input() {
   std::fflush(stdout);
+  const int64_t start_ms = now_ms();
   interval_start = now_seconds();
   packed_to_text(position, hint_move);
   char guess[sizeof move_text];
@@ -148,6 +160,28 @@ void ponder_before_input() {
     if (iteration_depth > 0) --iteration_depth;
   }
   ponder_credit = static_cast<int32_t>(now_seconds() - interval_start);
+  ponder_ms = now_ms() - start_ms;
+}
+
+// Whether the engine thinks on the opponent's time now: after "hard", once
+// the book is left, with a reply to expect. At the console always then;
+// under xboard only in a game the engine plays, not in force mode or
+// after the game's end.
+bool ponder_wanted() {
+  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode) return false;
+  if (!xboard_mode) return true;
+  return !uci_mode && !force_mode && !game_over && player_side == side_on_move(position);
+}
+
+// A ponder search that the predicted move made the engine's move has
+// already spent its time on it: the GUI's clock target is cut by it, as
+// the time rules cut theirs (search/clock.h), unless the score has fallen
+// meanwhile. The hard limit stays the clock's.
+void credit_ponder_time(MoveBudget& budget) {
+  if (iteration_depth == 0 || ponder_ms <= 0 || budget.target_ms <= 0) return;
+  if (move_list[0].score <= score_average - score_margin) return;
+  const int64_t target = budget.target_ms - ponder_ms;
+  budget.target_ms = static_cast<int32_t>(target < 1 ? 1 : target);
 }
 
 // The GUI's last "time" and "otim" values, in milliseconds. xboard sends
@@ -225,7 +259,7 @@ int32_t clamp_ms(long long ms) {
 MoveBudget fixed_time_budget() {
   const long long per_move = response_time * 1000LL;
   const long long budget = gui_clocks_told && gui_own_ms < per_move ? gui_own_ms : per_move;
-  return MoveBudget{0, clamp_ms(budget - time_margin_ms(budget))};
+  return MoveBudget{0, clamp_ms(budget - time_margin_ms(budget) - move_overhead_ms)};
 }
 
 // A clock: the time rules aim at an equal share of what is left for the
@@ -235,7 +269,8 @@ MoveBudget fixed_time_budget() {
 // the pipes' share of each move is paid from it). However far the rules
 // stretch the target, a move takes at most five times it and never more
 // than a fifth of what is left, so that a clock of a few moves' worth, or
-// one that has run down, still lasts.
+// one that has run down, still lasts. The move overhead comes off both, as
+// the time each move loses beside the thinking.
 MoveBudget clock_budget() {
   const long long left = gui_own_ms > 0 ? gui_own_ms : 0;
   long long target;
@@ -246,7 +281,8 @@ MoveBudget clock_budget() {
     target = left / 30 + 3LL * time_increment_ms / 4;
   }
   const long long limit = 5 * target < left / 5 ? 5 * target : left / 5;
-  return MoveBudget{clamp_ms(target < limit ? target : limit), clamp_ms(limit)};
+  return MoveBudget{clamp_ms((target < limit ? target : limit) - move_overhead_ms),
+                    clamp_ms(limit - move_overhead_ms)};
 }
 
 // The budget of the engine's move and when its turn began: set as the
@@ -312,18 +348,35 @@ void cores_command(const char* line) {
 }
 
 // "option NAME=VALUE": xboard sets an option the engine offered with a
-// "feature option" line.
+// "feature option" line. A bad value is refused and the setting stays.
 void option_command(const char* line) {
   const char* p = rest_of_line(line);
   const char* equals = std::strchr(p, '=');
-  const std::size_t name_length = equals ? static_cast<std::size_t>(equals - p) : 0;
-  int threads = 0;
-  if (name_length == 7 && std::strncmp(p, "Threads", 7) == 0 &&
-      read_thread_count(equals + 1, threads)) {
-    set_search_threads(threads);
+  const SpinOption* option =
+      equals ? find_spin_option(p, static_cast<std::size_t>(equals - p)) : nullptr;
+  if (option == nullptr) {
+    std::printf("Error (bad option): %s\n", line);
     return;
   }
-  std::printf("Error (bad option): %s\n", line);
+  if (!option->set(equals + 1))
+    std::printf("Error (%s takes %s from %d to %d): %s\n", option->name, option->counts, option->min,
+                option->max, line);
+}
+
+// "overhead N" (the console's, and a GUI's line): the move overhead in
+// milliseconds.
+void overhead_command(const char* line) {
+  int ms = 0;
+  if (read_bounded_number(rest_of_line(line), MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, ms)) {
+    move_overhead_ms = ms;
+    return;
+  }
+  if (xboard_mode)
+    std::printf("Error (overhead takes a number from %d to %d): %s\n", MOVE_OVERHEAD_MIN,
+                MOVE_OVERHEAD_MAX, line);
+  else
+    std::printf("overhead takes a number of milliseconds from %d to %d; it keeps %d\n",
+                MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, static_cast<int>(move_overhead_ms));
 }
 
 // "ping N" is answered "pong N" with N as it was sent, whatever it is, so
@@ -345,6 +398,90 @@ void ping_command(const char* line) {
 bool analysis_wanted = false;
 int16_t analysis_depth = 0;
 
+// What "." reports of the analysis: the running search's figures, or
+// those the last one ended with.
+struct AnalysisStatus {
+  int32_t centis = 0;
+  int64_t nodes = 0;
+  int16_t depth = 0;
+};
+AnalysisStatus last_analysis;
+// The record's last index in the analysed position: while a root move is
+// searched, it is the record's next entry.
+int16_t analysis_root_index = -1;
+// The legal moves of the analysed position: the search's root list holds
+// moves that leave the king attacked too, and while it runs the board is
+// not the root's to tell them apart.
+// No position has more than 218 legal moves.
+constexpr int MAX_MOVES_IN_POSITION = 256;
+PackedMove legal_root_moves[MAX_MOVES_IN_POSITION];
+int legal_root_count = 0;
+
+// Trying the moves leaves traces in the position that the search would
+// read (it must search as it does without this), so the position is put
+// back whole.
+void note_legal_root_moves(Side side) {
+  static Position saved;
+  saved = position;
+  const PackedMove saved_order = order_move;
+  legal_root_count = 0;
+  generate_moves(position, 2, side);
+  for (int i = ply_start[2]; i < ply_start[3] && legal_root_count < MAX_MOVES_IN_POSITION; ++i)
+    if (is_legal_move(position, side, move_list[i])) legal_root_moves[legal_root_count++] = pack_entry(move_list[i]);
+  position = saved;
+  order_move = saved_order;
+}
+
+bool is_legal_root_move(PackedMove m) {
+  for (int i = 0; i < legal_root_count; ++i)
+    if (legal_root_moves[i] == m) return true;
+  return false;
+}
+
+// "stat01: TIME NODES DEPTH MOVESLEFT TOTALMOVES CURRMOVE": the time in
+// centiseconds, the root moves after the one being searched in this
+// iteration, all root moves, and the one being searched. The board may
+// stand deep in the search: the move is written from its squares alone.
+void print_analysis_status(const AnalysisStatus& status) {
+  const int first = ply_start[1];
+  const int end = ply_start[2] > first ? ply_start[2] : first;
+  int current = -1;
+  const int next = analysis_root_index + 1;
+  if (next >= 0 && next < GAME_RECORD_SIZE) {
+    const PackedMove made = position.game_record[next].move;
+    for (int i = first; i < end; ++i)
+      if (pack_entry(move_list[i]) == made && is_legal_root_move(made)) current = i;
+  }
+  // Before the first root move is made, the first legal one is next.
+  for (int i = first; i < end && current < 0; ++i)
+    if (is_legal_root_move(pack_entry(move_list[i]))) current = i;
+  int left = 0;
+  for (int i = current + 1; current >= 0 && i < end; ++i)
+    if (is_legal_root_move(pack_entry(move_list[i]))) ++left;
+  char text[5] = "";
+  if (current >= 0) {
+    const int from = move_list[current].from, to = move_list[current].to;
+    text[0] = static_cast<char>('a' + file_of[from]);
+    text[1] = static_cast<char>('1' + rank_of[from]);
+    text[2] = static_cast<char>('a' + file_of[to]);
+    text[3] = static_cast<char>('1' + rank_of[to]);
+  }
+  std::printf("stat01: %ld %lld %d %d %d %s\n", static_cast<long>(status.centis),
+              static_cast<long long>(status.nodes), status.depth, left, legal_root_count, text);
+}
+
+// "." while the analysis searches: answered at once, and the search goes on.
+void answer_during_analysis(const char*) {
+  AnalysisStatus now;
+  now.centis = interval_ms() / 10;
+  now.nodes = searched_nodes();
+  now.depth = iteration_depth;
+  print_analysis_status(now);
+}
+
+constexpr LineRule analysis_lines[] = {{".", LineEffect::ANSWERED}};
+constexpr LineRules analysis_rules{analysis_lines, 1, answer_during_analysis};
+
 // Searches the position for the side to move (player_side, since analyze
 // mode is force mode) without playing anything, until a line arrives or the
 // search ends by itself.
@@ -358,7 +495,15 @@ void analyse_position() {
   if (iteration_depth == 0) update_elapsed(true);
   search_purpose = SEARCH_ANALYSIS;
   stopped_by_input = 0;
+  analysis_root_index = position.last_game_index;
+  note_legal_root_moves(side);
+  analysis_search_rules = &analysis_rules;
+  rewind_pending_lines();
   choose_move(position, side, MoveMode::SEARCH_ONLY, limits);
+  analysis_search_rules = nullptr;
+  last_analysis.centis = interval_ms() / 10;
+  last_analysis.nodes = searched_nodes();
+  last_analysis.depth = iteration_depth;
   search_purpose = SEARCH_FOR_MOVE;
   analysis_wanted = stopped_by_input != 0;
   analysis_depth = analysis_wanted ? iteration_depth : 0;
@@ -405,6 +550,22 @@ struct PositionMark {
 
 PositionMark mark_position() {
   return {position.position_key, position.position_lock, position.last_game_index, player_side};
+}
+
+// The position the last analysis searched.
+PositionMark analysed_mark{};
+bool analysed_any = false;
+
+// "." between searches: the last analysis's figures when it was of this
+// position; before this position's first search, its legal moves alone.
+void analysis_status_command() {
+  if (!analysed_any || !(analysed_mark == mark_position())) {
+    analysis_root_index = position.last_game_index;
+    note_legal_root_moves(side_on_move(position));
+    std::printf("stat01: 0 0 0 %d %d\n", legal_root_count, legal_root_count);
+    return;
+  }
+  print_analysis_status(last_analysis);
 }
 
 }  // namespace
@@ -480,6 +641,11 @@ bool run_command(const char* word, const char* line) {
   } else if (is("xboard")) {
     xboard_mode = 1;
   } else if (is("post")) {
+    post_thinking = 1;
+  } else if (is("nopost")) {
+    post_thinking = 0;
+  } else if (is(".")) {
+    if (analyze_mode) analysis_status_command();
   } else if (is("edit")) {
     board_editor();
   } else if (is("go")) {
@@ -619,6 +785,8 @@ bool run_command(const char* word, const char* line) {
     cores_command(line);
   } else if (is("option")) {
     option_command(line);
+  } else if (is("overhead")) {
+    overhead_command(line);
   } else if (is("uci")) {
     enter_uci_mode();
     return true;
@@ -637,10 +805,10 @@ void command_interpreter() {
   }
   position.side_to_move = player_side;
   ponder_credit = 0;
+  ponder_ms = 0;
   turn_budget.limit_ms = 0;
   start_turn_watch();
-  if (!easy_mode && hint_move != 0 && book_lines == nullptr && !xboard_mode && !analyze_mode)
-    ponder_before_input();
+  if (ponder_wanted()) ponder_before_input();
   arm_interrupt(interrupt_quit);
   // Every call may find a new position: a move was just entered.
   analysis_wanted = analyze_mode != 0;
@@ -650,6 +818,8 @@ void command_interpreter() {
   char word[LINE_BUFFER_SIZE];
   while (!quit_requested) {
     if (analyze_mode && analysis_wanted && !(input_is_live() && input_line_waiting())) {
+      analysed_mark = mark_position();
+      analysed_any = true;
       analyse_position();
       continue;
     }
@@ -676,6 +846,7 @@ void command_interpreter() {
     if (moved && played != hint_move) {
       iteration_depth = 0;
       ponder_credit = 0;
+      ponder_ms = 0;
       hint_move = 0;  // a reply to a move not made
     }
     const bool leave = run_command(word, line);
@@ -698,6 +869,7 @@ void command_interpreter() {
     player_side = opponent_of[player_side];
   }
   turn_budget = gui_move_budget();
+  credit_ponder_time(turn_budget);
   turn_start_ms = now_ms();
   start_turn_watch();
   arm_interrupt(interrupt_search);

@@ -11,6 +11,9 @@ extern int16_t analyze_mode;
 extern int16_t easy_mode;
 extern int16_t beep_enabled;
 extern int16_t reverse_view;
+// Whether a GUI sees the thinking lines ("post", "nopost"); the console
+// always does.
+extern int16_t post_thinking;
 
 constexpr const char* ENGINE_VERSION = "2.02 QT";
 

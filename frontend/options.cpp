@@ -1,8 +1,41 @@
 #include "frontend/options.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "search/threads.h"
+
+int32_t move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool set_threads(const char* text) {
+  int threads = 0;
+  if (!read_thread_count(text, threads)) return false;
+  set_search_threads(threads);
+  return true;
+}
+
+bool set_move_overhead(const char* text) {
+  int ms = 0;
+  if (!read_bounded_number(text, MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, ms)) return false;
+  move_overhead_ms = ms;
+  return true;
+}
+
+int current_move_overhead() { return move_overhead_ms; }
+
+}  // namespace
+
+const SpinOption spin_options[] = {
+    {"Threads", 1, MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, "a number", set_threads,
+     search_threads},
+    {"Move Overhead", MOVE_OVERHEAD_DEFAULT, MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX,
+     "a number of milliseconds", set_move_overhead, current_move_overhead},
+};
+const int spin_option_count = sizeof spin_options / sizeof spin_options[0];
 
 bool read_thread_count(const char* text, int& threads) {
   const char* p = text;
@@ -15,4 +48,37 @@ bool read_thread_count(const char* text, int& threads) {
   if (*p != 0 || v < MIN_SEARCH_THREADS) return false;
   threads = static_cast<int>(v > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : v);
   return true;
+}
+
+bool read_bounded_number(const char* text, int min, int max, int& value) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  long long v = 0;
+  // Digits past the bound are read, not added: a long number is as bad as
+  // the bound and one more.
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+    if (v <= max) v = v * 10 + (*p - '0');
+  while (is_blank(*p)) ++p;
+  if (*p != 0 || v < min || v > max) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+const SpinOption* find_spin_option(const char* name, std::size_t length) {
+  for (const SpinOption& o : spin_options)
+    if (std::strlen(o.name) == length && std::strncmp(o.name, name, length) == 0) return &o;
+  return nullptr;
+}
+
+const SpinOption* find_spin_option_any_case(const char* name) {
+  for (const SpinOption& o : spin_options) {
+    const char* a = o.name;
+    const char* b = name;
+    for (; *a && *b; ++a, ++b)
+      if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        break;
+    if (*a == 0 && *b == 0) return &o;
+  }
+  return nullptr;
 }

@@ -10,6 +10,7 @@
 
 int16_t search_purpose = SEARCH_FOR_MOVE;
 const LineRules* gui_search_rules = nullptr;
+const LineRules* analysis_search_rules = nullptr;
 int16_t stopped_by_input;
 
 namespace {
@@ -102,8 +103,13 @@ void watch_input_during_search() {
     return;
   }
   // Pondering and analysing last only until the user or the GUI says
-  // anything at all.
-  if (input_is_live() && input_line_waiting()) {
+  // anything at all, but for the lines an analysis answers as it goes.
+  if (!input_is_live() || !input_line_waiting()) return;
+  if (search_purpose == SEARCH_ANALYSIS && analysis_search_rules) {
+    rewind_pending_lines();
+    examine_pending_lines(*analysis_search_rules);
+  }
+  if (input_line_waiting()) {
     stopped_by_input = 1;
     stop_search = 1;
   }

@@ -16,6 +16,9 @@ constexpr int16_t SEARCH_ANALYSIS = 2;  // analyze mode
 constexpr int16_t SEARCH_FOR_GUI = 3;
 extern int16_t search_purpose;
 extern const LineRules* gui_search_rules;
+// While analysing: the lines that are answered without stopping the
+// analysis (nullptr: every line stops it).
+extern const LineRules* analysis_search_rules;
 
 // Set when a waiting line stopped the search. Cleared by whoever reads it.
 extern int16_t stopped_by_input;

@@ -103,8 +103,12 @@ void print_id() {
               TT_MIN_MEGABYTES, TT_MAX_MEGABYTES);
   std::printf("option name OwnBook type check default true\n");
   std::printf("option name Clear Hash type button\n");
-  std::printf("option name Threads type spin default 1 min %d max %d\n", MIN_SEARCH_THREADS,
-              MAX_SEARCH_THREADS);
+  for (int i = 0; i < spin_option_count; ++i) {
+    const SpinOption& o = spin_options[i];
+    std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value,
+                o.min, o.max);
+  }
+  std::printf("option name Ponder type check default false\n");
   std::printf("uciok\n");
 }
 
@@ -134,13 +138,23 @@ void hash_option(const char* value) {
                 tt_megabytes());
 }
 
-void threads_option(const char* value) {
-  int threads = 0;
-  if (read_thread_count(value, threads))
-    set_search_threads(threads);
+void spin_option(const SpinOption& o, const char* value) {
+  if (!o.set(value))
+    std::printf("info string %s takes %s from %d to %d, not \"%s\"; it keeps %d\n", o.name,
+                o.counts, o.min, o.max, value, o.current());
+}
+
+// Whether the GUI will send "go ponder": the engine ponders when told to
+// whatever this says, and a GUI sends it only to an engine that lists the
+// option.
+bool ponder_option = false;
+
+void check_option(const char* name, bool& flag, const char* value) {
+  if (same_name(value, "true") || same_name(value, "false"))
+    flag = same_name(value, "true");
   else
-    std::printf("info string Threads takes a number from %d to %d, not \"%s\"; it keeps %d\n",
-                MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, value, search_threads());
+    std::printf("info string %s takes true or false, not \"%s\"; it keeps %s\n", name, value,
+                flag ? "true" : "false");
 }
 
 // "setoption name NAME [value VALUE]"; names are read without regard to case.
@@ -162,8 +176,10 @@ void setoption_command(const char* p) {
     if (!own_book) book_off();
   } else if (same_name(name, "Clear Hash")) {
     clear_tt();
-  } else if (same_name(name, "Threads")) {
-    threads_option(value);
+  } else if (same_name(name, "Ponder")) {
+    check_option("Ponder", ponder_option, value);
+  } else if (const SpinOption* o = find_spin_option_any_case(name)) {
+    spin_option(*o, value);
   }
 }
 
@@ -291,7 +307,7 @@ long long movetime_margin_ms(long long movetime) {
 int32_t set_go_time(const GoArguments& g, Side side, SearchLimits& limits) {
   if (g.movetime > 0) {
     limits.whole_move_time = true;
-    const long long limit = g.movetime - movetime_margin_ms(g.movetime);
+    const long long limit = g.movetime - movetime_margin_ms(g.movetime) - move_overhead_ms;
     return static_cast<int32_t>(limit < 1 ? 1 : limit < INT32_MAX ? limit : INT32_MAX);
   }
   const long long own = side == WHITE ? g.wtime : g.btime;

@@ -119,9 +119,15 @@ int16_t draw_score_for(Side side) {
   return side == computer_side ? contempt : static_cast<int16_t>(-contempt);
 }
 
-// The reply the engine expects, when the line it found gets that far.
+// The reply the engine expects, when the line it found gets that far. An
+// iteration stopped before its first root move had a score has cleared
+// only the line's first move: the rest is still the line of slot 0's move
+// from the iteration before.
 PackedMove expected_reply(Position& pos, Side side) {
-  return legal_line_length(pos, side, search_thread.root_pv, 2, 2) == 2 ? search_thread.root_pv[2] : 0;
+  const PackedMove* pv = search_thread.root_pv;
+  PackedMove line[3] = {0, pv[1], pv[2]};
+  if (line[1] == 0 && root_count() > 0) line[1] = pack_entry(move_list[ply_start[1]]);
+  return legal_line_length(pos, side, line, 2, 2) == 2 ? line[2] : 0;
 }
 
 // The score of root slot 1; a list with a single move has none, which

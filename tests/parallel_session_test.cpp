@@ -162,7 +162,7 @@ TEST(ParallelSession, ABadThreadCountIsRefusedAndTheSettingStays) {
       {console, "cores", "cores takes a number of threads from 1 to 256; it keeps 3"},
       {xboard, "cores 0", "Error (cores takes a number from 1 to 256): cores 0"},
       {xboard, "cores -2", "Error (cores takes a number from 1 to 256): cores -2"},
-      {xboard, "option Threads=x", "Error (bad option): option Threads=x"},
+      {xboard, "option Threads=x", "Error (Threads takes a number from 1 to 256): option Threads=x"},
       {uci, "setoption name Threads value abc",
        "info string Threads takes a number from 1 to 256, not \"abc\"; it keeps 3"},
       {uci, "setoption name Threads value 0",

@@ -203,6 +203,40 @@ TEST(GuiClocks, TheMoveBudgetFollowsTheGuiClock) {
   xboard_mode = 1;
 }
 
+TEST(GuiClocks, TheMoveOverheadCutsEveryBudget) {
+  // The same budgets as above, less the overhead, never below a
+  // millisecond; the console's own clock is left alone.
+  const struct {
+    const char* level;
+    long time_centis;
+    int16_t moves_left;
+    const char* overhead;
+    int32_t target_ms, limit_ms;
+  } cases[] = {
+      {"st 1", -1, 0, "overhead 100", 0, 750},                  // 850 - 100
+      {"st 1", -1, 0, "option Move Overhead=5000", 0, 1},       // all of it
+      {"level 40 5 0", 3000, 40, "overhead 1000", 1, 2655},     // 731 and 3655, less 1000
+      {"level 0 0:02 0.02", 200, 0, "overhead 30", 51, 370},    // 81 and 400, less 30
+      {"level 0 0:02 0.02", 200, 0, "overhead 100", 1, 300},    // the target is spent
+      {"level 0 0:02 0.02", 200, 0, "overhead 5001", 81, 400},  // refused: no overhead
+      {"level 0 0:02 0.02", 200, 0, "option Move Overhead=-1", 81, 400},
+  };
+  for (const auto& c : cases) {
+    fresh_engine();
+    command(c.level);
+    command("force");
+    command("white");
+    if (c.time_centis != -1) command(("time " + std::to_string(c.time_centis)).c_str());
+    moves_left[WHITE] = c.moves_left;
+    computer_side = WHITE;
+    command(c.overhead);
+    const MoveBudget budget = gui_move_budget();
+    EXPECT_EQ(budget.target_ms, c.target_ms) << c.level << ", " << c.overhead;
+    EXPECT_EQ(budget.limit_ms, c.limit_ms) << c.level << ", " << c.overhead;
+  }
+  fresh_engine();
+}
+
 TEST(LevelCommand, IncrementsInFractionsOfASecond) {
   const struct {
     const char* line;

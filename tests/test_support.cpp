@@ -20,6 +20,7 @@
 #include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/moveentry.h"
+#include "frontend/options.h"
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
@@ -35,6 +36,8 @@ void fresh_engine() {
   }
   xboard_mode = 1;
   analyze_mode = 0;
+  move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+  post_thinking = 1;
   // The test program's standard input is no user: its end must not stop
   // the searches of the tests.
   input_count_as_live(0);

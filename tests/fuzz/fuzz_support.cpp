@@ -12,6 +12,7 @@
 #include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/game.h"
+#include "frontend/options.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
 #include "search/clock.h"
@@ -38,6 +39,9 @@ void fuzz_new_game() {
   time_control_mode = 0;
   response_time = 1;
   move_overhead = 0;
+  move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+  post_thinking = 1;
+  analysis_search_rules = nullptr;
   reset_game();
   book_off();
 }
