@@ -522,7 +522,8 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   const int64_t ms = now_ms() - go_start_ms;
   const long long nodes = searched_nodes();
   const long long nps = ms > 0 ? nodes * 1000 / ms : 0;
-  std::printf("info depth %d ", iteration_depth);
+  // Plies below the root: a node at ply P lies P - 1 moves from it.
+  std::printf("info depth %d seldepth %d ", iteration_depth, searched_max_ply() - 1);
   print_score(score);
   if (marker == '+') std::printf(" lowerbound");
   if (marker == '-') std::printf(" upperbound");
@@ -534,4 +535,11 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
     std::printf(" %s", move_text);
   }
   std::printf("\n");
+}
+
+void print_uci_currmove(PackedMove move, int number) {
+  if (now_ms() - go_start_ms < 1000) return;
+  LineText line = start_line_text(position);
+  line_move_to_text(position, line, move);
+  std::printf("info currmove %s currmovenumber %d\n", move_text, number);
 }

@@ -23,3 +23,6 @@ void uci_command(const char* line);
 // root move: depth, score from the side to move, nodes, speed, time,
 // table use and the principal variation as far as it is legal.
 void print_uci_info(int16_t score, const PackedMove* pv, char marker);
+// An "info currmove" line as the engine starts a root move, once the
+// search has run a second: a GUI shows what a long search is on.
+void print_uci_currmove(PackedMove move, int number);

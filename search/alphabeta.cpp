@@ -136,6 +136,7 @@ inline int16_t child_cheap_score(const SearchThread& t, Side side, int ply, cons
 inline void leave_unvisited_child(Position& pos, SearchThread& t, Side side, int ply, const MoveEntry& entry,
                                   const MoveBalance& b, int16_t cheap, bool bare_king) {
   ++t.nodes;
+  if (ply + 1 > t.max_ply) t.max_ply = static_cast<int16_t>(ply + 1);
   t.stalemated_at[ply + 1] = 0;
   eval_work.node_score = cheap;
   eval_work.en_prise_count[WHITE] = eval_work.en_prise_count[BLACK] = 0;
@@ -203,6 +204,7 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
   // time it does, the entry is in the cache.
   prefetch_eval_cache(pos);
   ++t.nodes;
+  if (ply > t.max_ply) t.max_ply = static_cast<int16_t>(ply);
   *rep_out = 0;
   t.stalemated_at[ply] = 0;
 
@@ -325,6 +327,8 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
     child_pv[ply + 1] = 0;
     if (prune && s + entry.score < alpha) break;
     if (ply == 1 && i > first && !t.helper) root_time_rule(best, alpha, entry.score);
+    if (ply == 1 && !t.helper && !search_quiet && !(entry.flags & MF_FINAL))
+      report_root_move(pack_entry(entry), i - first + 1);
 
     if (!(entry.flags & MF_FINAL)) {
       // The child probes the table when it has depth left: its slot is

@@ -31,6 +31,9 @@ struct SearchHooks {
   // the game so far in `pos` to slot 0, or switches the book off when it
   // has none.
   void (*book_choice)(const Position& pos);
+  // The engine's thread starts searching root move `move`, the number-th
+  // of the root list (from 1).
+  void (*root_move_started)(PackedMove move, int number);
 };
 
 extern const SearchHooks search_hooks;
@@ -43,6 +46,9 @@ inline void report_thinking_line(int16_t score, const PackedMove* pv, char marke
 }
 inline void report_move() {
   if (search_hooks.move_announcement) search_hooks.move_announcement();
+}
+inline void report_root_move(PackedMove move, int number) {
+  if (search_hooks.root_move_started) search_hooks.root_move_started(move, number);
 }
 inline void check_input() {
   if (search_hooks.input_check) search_hooks.input_check();

@@ -212,6 +212,7 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
     }
   }
   search_thread.nodes = search_thread.eval_count = search_thread.tt_hits = next_time_check = 0;
+  search_thread.max_ply = 0;
   score_average = 0;
   score_margin = 20;
 }

@@ -38,6 +38,8 @@ struct SearchThread {
   int32_t nodes;
   int32_t eval_count;
   int32_t tt_hits;
+  // The deepest ply a node of this search has reached, the root's being 1.
+  int16_t max_ply;
   // 0 for the engine's own thread, which keeps the clock, reads the input,
   // reports and moves; k for helper thread k, which only searches.
   int16_t helper;

@@ -26,6 +26,7 @@ constexpr int32_t HELPER_REPORT_NODES = 4096;
 struct Helper {
   std::thread thread;
   std::atomic<int64_t> nodes{0};
+  std::atomic<int> max_ply{0};
 };
 
 // What the engine's thread hands its helpers for one search: pointers to
@@ -65,6 +66,7 @@ void take_handoff(Position& pos, int index) {
   for (int i = first; i < end; ++i) move_list[i] = handoff.move_list[i];
   search_thread = *handoff.thread;
   search_thread.nodes = search_thread.eval_count = search_thread.tt_hits = 0;
+  search_thread.max_ply = 0;
   search_thread.helper = static_cast<int16_t>(index);
   ordering = *handoff.ordering;
   phase_weights = *handoff.weights;
@@ -91,6 +93,7 @@ void search_as_helper(Position& pos, int index, Side side, int depth_limit) {
     if (move_list[ply_start[1]].flags & MF_FINAL) break;
   }
   helpers[index - 1]->nodes.store(t.nodes, std::memory_order_relaxed);
+  helpers[index - 1]->max_ply.store(t.max_ply, std::memory_order_relaxed);
 }
 
 // `seen` is the search the helper was made after: it waits for the next one,
@@ -159,7 +162,10 @@ void start_helpers(const Position& pos, Side side, int depth_limit) {
   searching = true;
   if (helpers.empty()) return;
   tt_keeps_deeper = true;
-  for (auto& h : helpers) h->nodes.store(0, std::memory_order_relaxed);
+  for (auto& h : helpers) {
+    h->nodes.store(0, std::memory_order_relaxed);
+    h->max_ply.store(0, std::memory_order_relaxed);
+  }
   std::unique_lock<std::mutex> held(lock);
   handoff = Handoff{&pos,      move_list,       ply_start,       &search_thread, &ordering,
                     &phase_weights, &eval_work, iteration_depth, side,           depth_limit};
@@ -189,8 +195,19 @@ int64_t searched_nodes() {
   return total;
 }
 
+int searched_max_ply() {
+  int deepest = search_thread.max_ply;
+  for (const auto& h : helpers) {
+    const int p = h->max_ply.load(std::memory_order_relaxed);
+    if (p > deepest) deepest = p;
+  }
+  return deepest;
+}
+
 void report_helper_nodes(int helper, int32_t nodes) {
   helpers[helper - 1]->nodes.store(nodes, std::memory_order_relaxed);
+  // Called on the helper's own thread: search_thread is the helper's.
+  helpers[helper - 1]->max_ply.store(search_thread.max_ply, std::memory_order_relaxed);
   next_time_check = nodes + HELPER_REPORT_NODES;
 }
 

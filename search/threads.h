@@ -34,6 +34,10 @@ void stop_helpers();
 // The nodes visited since the search began, by every thread.
 int64_t searched_nodes();
 
+// The deepest ply any thread's search has reached (the root's is 1), as far
+// as the helpers have published theirs.
+int searched_max_ply();
+
 // Called by a helper's search whenever its node count passes
 // next_time_check: the helper publishes its count.
 void report_helper_nodes(int helper, int32_t nodes);
