@@ -27,6 +27,7 @@
 #include "frontend/mainloop.h"
 #include "frontend/moveentry.h"
 #include "frontend/options.h"
+#include "frontend/rootset.h"
 #include "frontend/searchinput.h"
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
@@ -133,6 +134,7 @@ void print_features() {
     const SpinOption& o = spin_options[i];
     std::printf("feature option=\"%s -spin %d %d %d\"\n", o.name, o.default_value, o.min, o.max);
   }
+  std::printf("feature exclude=1\n");
   std::printf("feature done=1\n");
 }
 
@@ -300,6 +302,7 @@ SearchLimits engine_move_limits() {
   // an interrupt stops it.
   limits.turn_limit_ms = engine_plays_both ? 0 : turn_budget.limit_ms;
   limits.turn_start_ms = turn_start_ms;
+  apply_excluded_moves(limits, true);
   return limits;
 }
 
@@ -491,6 +494,7 @@ void analyse_position() {
   computer_side = side;  // draw scores and contempt count for the analysed side
   SearchLimits limits = settings_limits();
   limits.book = false;  // the book would choose a move without searching
+  apply_excluded_moves(limits, false);
   iteration_depth = analysis_depth > 0 ? static_cast<int16_t>(analysis_depth - 1) : 0;
   if (iteration_depth == 0) update_elapsed(true);
   search_purpose = SEARCH_ANALYSIS;
@@ -684,7 +688,15 @@ bool run_command(const char* word, const char* line) {
     }
   } else if (is("new")) {
     reset_game();
+    clear_excluded_moves();
     gui_clocks_told = false;
+  } else if (is("exclude") || is("include")) {
+    // An analysis searches the new set from its first iteration, also after
+    // a set without moves ended it.
+    if (exclude_command(rest_of_line(line), is("exclude")) && analyze_mode) {
+      analysis_wanted = true;
+      analysis_depth = 0;
+    }
   } else if (is("list")) {
     write_listing_file();
   } else if (is("hash")) {
@@ -763,6 +775,7 @@ bool run_command(const char* word, const char* line) {
     generation_speed_test();
   } else if (is("setboard")) {
     setboard_command(rest_of_line(line));
+    clear_excluded_moves();
   } else if (is("perft")) {
     const char* p = rest_of_line(line);
     long depth = 0;

@@ -18,6 +18,7 @@
 #include "frontend/moveentry.h"
 #include "frontend/options.h"
 #include "frontend/pending.h"
+#include "frontend/rootset.h"
 #include "frontend/searchinput.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
@@ -262,6 +263,14 @@ struct GoArguments {
   bool at_once = false;
 };
 
+// The words of "go" that end the moves after "searchmoves".
+bool is_go_word(const char* word) {
+  for (const char* w : {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes", "mate",
+                        "infinite", "ponder", "searchmoves"})
+    if (std::strcmp(word, w) == 0) return true;
+  return false;
+}
+
 GoArguments read_go(const char* p) {
   GoArguments g;
   char word[WORD_SIZE];
@@ -393,6 +402,7 @@ void go_command(const char* p) {
   computer_side = searched_side;
   player_side = opponent_of[searched_side];
   go_limits = SearchLimits{};
+  read_searchmoves(p, is_go_word, go_limits);
   // A zero limit is answered at once with the move of the first iteration,
   // which always completes.
   go_limits.depth = g.at_once      ? 1

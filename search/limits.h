@@ -7,6 +7,15 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
+// Room for every move of a position, which has at most 218 legal ones.
+constexpr int ROOT_MOVE_SET_SIZE = 256;
+
+// Which root moves a search may play, as a GUI asks: all of them, only
+// those of the set, or all but those of the set.
+enum class RootMoves : int8_t { ALL, ONLY, ALL_BUT };
+
 // The deepest iteration a search runs unless told less.
 constexpr int16_t DEEPEST_ITERATION = 29;
 
@@ -31,4 +40,10 @@ struct SearchLimits {
   int64_t turn_start_ms = 0;
   // Whether the opening book may choose the move.
   bool book = true;
+  // The root moves searched: root_set[0 .. root_set_count) are the moves
+  // named, kept here so that a search allocates nothing. A restricted
+  // search never takes the book's move, which may be one left out.
+  RootMoves root_moves = RootMoves::ALL;
+  int16_t root_set_count = 0;
+  PackedMove root_set[ROOT_MOVE_SET_SIZE] = {};
 };

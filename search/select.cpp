@@ -64,7 +64,8 @@ class RunningLimits {
 };
 
 bool book_is_on() {
-  return running_limits->book && search_hooks.book_is_on && search_hooks.book_is_on() &&
+  return running_limits->book && running_limits->root_moves == RootMoves::ALL &&
+         search_hooks.book_is_on && search_hooks.book_is_on() &&
          search_hooks.book_choice;
 }
 
@@ -142,6 +143,23 @@ void copy_pv_to_hints() {
   for (int i = 1; i <= last; ++i) ordering.pv_hint[i] = search_thread.root_pv[i];
 }
 
+bool in_root_set(const SearchLimits& limits, PackedMove m) {
+  for (int i = 0; i < limits.root_set_count; ++i)
+    if (limits.root_set[i] == m) return true;
+  return false;
+}
+
+// Keeps of the root list the moves the limits allow, in their order; the
+// helpers copy the list as it is left here, so they search the same moves.
+void restrict_root_moves(const SearchLimits& limits) {
+  if (limits.root_moves == RootMoves::ALL) return;
+  const bool only = limits.root_moves == RootMoves::ONLY;
+  int kept = ply_start[1];
+  for (int i = ply_start[1]; i < ply_start[2]; ++i)
+    if (in_root_set(limits, pack_entry(move_list[i])) == only) move_list[kept++] = move_list[i];
+  ply_start[2] = static_cast<int16_t>(kept);
+}
+
 // Steps before the iterations: time budget, root evaluation and, for a
 // fresh search, clean tables and the sorted root list.
 // The position the root list was generated for. A search that goes on from
@@ -163,6 +181,8 @@ RootListOwner current_root(const Position& pos, Side side) {
 
 void begin_search(Position& pos, Side side, MoveMode mode) {
   if (iteration_depth != 0 && !(root_list_owner == current_root(pos, side))) iteration_depth = 0;
+  // A list kept from a search that went on may hold moves this one leaves out.
+  if (running_limits->root_moves != RootMoves::ALL) iteration_depth = 0;
   stop_search = 0;
   if (mode == MoveMode::PLAY) pos.side_to_move = side;
   compute_time_target(side, mode, *running_limits);
@@ -189,6 +209,7 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
 
   ply_start[1] = 0;
   generate_moves(pos, 1, side);
+  restrict_root_moves(*running_limits);
   root_list_owner = current_root(pos, side);
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
   root_move_scored = 0;
