@@ -66,6 +66,30 @@ TEST(RootMovesSession, SearchmovesKeepsTheBestMoveAmongTheMovesGiven) {
   }
 }
 
+// From the initial position, where the book has moves, a restricted search
+// still plays one of the moves allowed.
+TEST(RootMovesSession, TheBookStaysOutOfARestrictedSearch) {
+  Session uci;
+  start(uci);
+  for (const char* line : {"uci", "position startpos", "go depth 3 searchmoves a2a3 h2h3"}) send(uci, line);
+  ASSERT_NE(wait_for_line(uci, "bestmove "), std::string::npos) << uci.out;
+  const std::string best = best_move(uci, 0);
+  EXPECT_TRUE(best == "a2a3" || best == "h2h3") << uci.out;
+  send(uci, "quit");
+  EXPECT_EQ(wait_exit(uci), 0);
+  finish(uci);
+
+  Session xb;
+  start(xb);
+  for (const char* line : {"xboard", "protover 2", "new", "sd 3", "exclude all", "include a2a3", "white", "go"})
+    send(xb, line);
+  ASSERT_NE(wait_for_line(xb, "move "), std::string::npos) << xb.out;
+  EXPECT_EQ(engine_move(xb), "a2a3") << xb.out;
+  send(xb, "quit");
+  EXPECT_EQ(wait_exit(xb), 0);
+  finish(xb);
+}
+
 // An xboard session in force mode at the mating position.
 void start_xboard_at_mate(Session& s) {
   start(s);
