@@ -34,8 +34,9 @@ struct Protocol {
 
 std::vector<std::string> xboard_turn(long long left, int) {
   const std::string centis = std::to_string(left / 10);
-  return {"force", std::string("setboard ") + kMiddlegame, "time " + centis, "otim " + centis,
-          "go"};
+  std::string setboard = "setboard ";
+  setboard.append(kMiddlegame);
+  return {"force", setboard, "time " + centis, "otim " + centis, "go"};
 }
 
 std::vector<std::string> uci_turn(long long left, int increment) {
