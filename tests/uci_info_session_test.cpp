@@ -1,6 +1,7 @@
 // Live UCI sessions: the fields of the info lines a GUI shows while the
 // engine thinks.
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,30 @@
 #include "tests/live_session.h"
 
 namespace {
+
+// The depth and seldepth of a line "info depth D seldepth S score ...";
+// false for a line of another shape.
+bool read_depths(const std::string& line, int& depth, int& seldepth) {
+  int end = 0;
+  return std::sscanf(line.c_str(), "info depth %d seldepth %d score %n", &depth, &seldepth,
+                     &end) == 2 &&
+         end > 0;
+}
+
+// Whether the line is "info currmove MOVE currmovenumber K", MOVE in
+// coordinate form and K from 1, with nothing after it.
+bool is_currmove_line(const std::string& line) {
+  char move[8] = "";
+  int number = 0, end = 0;
+  if (std::sscanf(line.c_str(), "info currmove %7s currmovenumber %d%n", move, &number, &end) != 2 ||
+      static_cast<std::size_t>(end) != line.size() || number < 1)
+    return false;
+  const std::size_t n = std::strlen(move);
+  const bool squares = n >= 4 && move[0] >= 'a' && move[0] <= 'h' && move[1] >= '1' &&
+                       move[1] <= '8' && move[2] >= 'a' && move[2] <= 'h' && move[3] >= '1' &&
+                       move[3] <= '8';
+  return squares && (n == 4 || (n == 5 && std::strchr("qrbn", move[4]) != nullptr));
+}
 
 // A middlegame position out of the book, so that the search runs.
 const char* const middlegame = "position startpos moves e2e4 c7c5 g1f3 d7d6 b1c3";
@@ -23,15 +48,14 @@ TEST(UciInfoSession, SeldepthFollowsTheDepthAndReachesIt) {
     send(s, middlegame);
     send(s, "go depth 7");
     ASSERT_NE(wait_for_line(s, "bestmove "), std::string::npos) << s.out;
-    const std::regex info("info depth (\\d+) seldepth (\\d+) score ");
     int lines = 0, deepest = 0;
     for (std::size_t at = s.out.find("info depth "); at != std::string::npos;
          at = s.out.find("info depth ", at + 1)) {
       const std::string line = line_at(s.out, at);
-      std::smatch m;
-      ASSERT_TRUE(std::regex_search(line, m, info)) << line;
-      EXPECT_GE(std::stoi(m[2]), std::stoi(m[1])) << line;
-      if (std::stoi(m[1]) > deepest) deepest = std::stoi(m[1]);
+      int depth = 0, seldepth = 0;
+      ASSERT_TRUE(read_depths(line, depth, seldepth)) << line;
+      EXPECT_GE(seldepth, depth) << line;
+      if (depth > deepest) deepest = depth;
       ++lines;
     }
     EXPECT_GT(lines, 0) << s.out;
@@ -59,9 +83,8 @@ TEST(UciInfoSession, CurrmoveAppearsOnceTheSearchHasRunASecond) {
   ASSERT_NE(second, std::string::npos) << s.out;
   send(s, "stop");
   ASSERT_NE(wait_for_line(s, "bestmove ", second), std::string::npos) << s.out;
-  const std::regex currmove("info currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber [1-9]\\d*");
   for (std::size_t at : {first, second})
-    EXPECT_TRUE(std::regex_match(line_at(s.out, at), currmove)) << line_at(s.out, at);
+    EXPECT_TRUE(is_currmove_line(line_at(s.out, at))) << line_at(s.out, at);
   send(s, "quit");
   EXPECT_EQ(wait_exit(s), 0);
   finish(s);
