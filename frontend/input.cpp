@@ -277,8 +277,8 @@ bool fill(bool block) {
 
 // ------------------------------------------------------------ reading
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_space(char c) { return is_blank(c) || c == '\n' || c == '\v' || c == '\f'; }
+bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_space(char c) { return is_line_blank(c) || c == '\n' || c == '\v' || c == '\f'; }
 
 const char* find_line_end() {
   return static_cast<const char*>(std::memchr(buffer + head, '\n', buffered()));
@@ -561,4 +561,15 @@ void read_input_line(char* line, char* word) {
   std::size_t w = 0;
   while (*p && !is_space(*p) && w + 1 < LINE_BUFFER_SIZE) word[w++] = *p++;
   word[w] = 0;
+}
+
+bool next_word(const char*& p, char* word, std::size_t cap) {
+  while (is_blank(*p)) ++p;
+  std::size_t n = 0;
+  while (*p && !is_blank(*p)) {
+    if (n + 1 < cap) word[n++] = *p;
+    ++p;
+  }
+  word[n] = 0;
+  return n > 0;
 }

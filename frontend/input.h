@@ -65,3 +65,9 @@ void input_reset(int fd);
 // of the longest lines, never more than its size), so that the spill is
 // reached by a small flood.
 void input_limit_buffer(std::size_t bytes);
+
+// Blanks between the words of a line: spaces, tabs and the line's end.
+inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The next blank-delimited word at p within a line already read (at most
+// cap-1 characters kept, the rest skipped); false when the line has no more.
+bool next_word(const char*& p, char* word, std::size_t cap);

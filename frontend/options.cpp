@@ -3,13 +3,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "frontend/input.h"
 #include "search/threads.h"
 
 int32_t move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool set_threads(const char* text) {
   int threads = 0;

@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "board/state.h"
 #include "frontend/game.h"
+#include "frontend/input.h"
 
 int list_legal_moves(PackedMove* out) {
   // Trying the moves leaves traces in the position that the search would
@@ -43,18 +44,6 @@ PackedMove legal_move_named(const char* word, const PackedMove* legal, int count
   return 0;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool next_word(const char*& p, char* word, std::size_t cap) {
-  while (is_blank(*p)) ++p;
-  std::size_t n = 0;
-  while (*p && !is_blank(*p)) {
-    if (n + 1 < cap) word[n++] = *p;
-    ++p;
-  }
-  word[n] = 0;
-  return n > 0;
-}
 
 bool in_set(const SearchLimits& limits, PackedMove m) {
   for (int i = 0; i < limits.root_set_count; ++i)

@@ -50,20 +50,6 @@ Side searched_side = WHITE;
 
 // ---------------------------------------------------------------- words
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The next blank-delimited word at p (at most cap-1 characters kept); false
-// when the line has no more.
-bool next_word(const char*& p, char* word, std::size_t cap) {
-  while (is_blank(*p)) ++p;
-  std::size_t n = 0;
-  while (*p && !is_blank(*p)) {
-    if (n + 1 < cap) word[n++] = *p;
-    ++p;
-  }
-  word[n] = 0;
-  return n > 0;
-}
 
 bool same_name(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
