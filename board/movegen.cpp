@@ -7,7 +7,6 @@
 #include "board/state.h"
 #include "board/tables.h"
 
-constinit thread_local PackedMove order_move = 0;
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr int LINE_LAST[8] = {-1, -1, -1, 7, 3, 7, -1, -1};
 // The bonus of a move named by the hash or principal-variation move or by
 // a killer of the ply.
 inline int naming_bonus(PackedMove mv, int ply) {
-  if (mv == order_move) return 2000;
+  if (mv == ordering.order_move) return 2000;
   if (mv == ordering.killer1[ply]) return 60;
   if (mv == ordering.killer2[ply]) return 50;
   if (mv == ordering.killer3[ply]) return 40;
@@ -86,7 +85,7 @@ FullGenerator start_full(int ply, Side side, Side xside) {
   FullGenerator g;
   g.out = move_list + ply_start[ply + 1];
   g.history_of = ordering.history + (xside == WHITE ? 4096 : 0);
-  const PackedMove named[5] = {order_move, ordering.killer1[ply], ordering.killer2[ply],
+  const PackedMove named[5] = {ordering.order_move, ordering.killer1[ply], ordering.killer2[ply],
                                ordering.killer3[ply],
                                ply > 2 ? ordering.killer1[ply - 2] : PackedMove{0}};
   g.named_targets = 0;
@@ -304,7 +303,7 @@ void generate_piece_moves(const Position& pos, Square square, int ply, Side side
 void generate_moves(const Position& pos, int ply, Side side) {
   const Side xside = opponent_of[side];
   if (!list_has_room(ply)) return;
-  order_move = ordering.hash_move != 0 ? ordering.hash_move : ordering.pv_hint[ply];
+  ordering.order_move = ordering.hash_move != 0 ? ordering.hash_move : ordering.pv_hint[ply];
   queen_promotions = 0;
   FullGenerator g = start_full(ply, side, xside);
   const int16_t* list = pos.piece_squares[side];

@@ -5,8 +5,6 @@
 
 struct Position;  // board/state.h
 
-// The move given the largest ordering bonus at the ply being generated.
-extern thread_local constinit PackedMove order_move;
 
 // More than any position can produce: fifteen queens of 27 moves, the king's
 // eight steps and two castlings (a pawn's twelve promotions, four kinds on

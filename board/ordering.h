@@ -11,6 +11,9 @@
 struct OrderingTables {
   // The move of the table entry found for the node being searched; 0 for none.
   PackedMove hash_move;
+  // The move the generator orders first at the node it is generating for:
+  // the table's move, else the principal variation's hint.
+  PackedMove order_move;
   // By from * 64 + to, plus 4096 for the moves of Black.
   uint8_t history[8192];
   PackedMove killer1[MAX_PLY];

@@ -12,6 +12,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "board/ordering.h"
 #include "board/perft.h"
 #include "board/position_check.h"
 #include "board/settings.h"
@@ -426,13 +427,13 @@ int legal_root_count = 0;
 void note_legal_root_moves(Side side) {
   static Position saved;
   saved = position;
-  const PackedMove saved_order = order_move;
+  const PackedMove saved_order = ordering.order_move;
   legal_root_count = 0;
   generate_moves(position, 2, side);
   for (int i = ply_start[2]; i < ply_start[3] && legal_root_count < MAX_MOVES_IN_POSITION; ++i)
     if (is_legal_move(position, side, move_list[i])) legal_root_moves[legal_root_count++] = pack_entry(move_list[i]);
   position = saved;
-  order_move = saved_order;
+  ordering.order_move = saved_order;
 }
 
 bool is_legal_root_move(PackedMove m) {

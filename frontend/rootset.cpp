@@ -7,6 +7,7 @@
 #include "board/legal.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "board/ordering.h"
 #include "board/state.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
@@ -16,14 +17,14 @@ int list_legal_moves(PackedMove* out) {
   // read, so it is put back whole.
   static Position saved;
   saved = position;
-  const PackedMove saved_order = order_move;
+  const PackedMove saved_order = ordering.order_move;
   const Side side = side_on_move(position);
   int count = 0;
   generate_moves(position, 2, side);
   for (int i = ply_start[2]; i < ply_start[3] && count < ROOT_MOVE_SET_SIZE; ++i)
     if (is_legal_move(position, side, move_list[i])) out[count++] = pack_entry(move_list[i]);
   position = saved;
-  order_move = saved_order;
+  ordering.order_move = saved_order;
   return count;
 }
 
