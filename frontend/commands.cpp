@@ -35,6 +35,7 @@
 #include "search/bench.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "search/selective.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -135,6 +136,8 @@ void print_features() {
     const SpinOption& o = spin_options[i];
     std::printf("feature option=\"%s -spin %d %d %d\"\n", o.name, o.default_value, o.min, o.max);
   }
+  for (int i = 0; i < check_option_count; ++i)
+    std::printf("feature option=\"%s -check %d\"\n", check_options[i].name, check_options[i].default_value ? 1 : 0);
   std::printf("feature exclude=1\n");
   std::printf("feature done=1\n");
 }
@@ -351,13 +354,46 @@ void cores_command(const char* line) {
                 MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, search_threads());
 }
 
+// xboard's value of a check option, 1 or 0; anything else is refused and
+// the setting stays.
+void check_option_command(const CheckOption& option, const char* value, const char* line) {
+  while (is_blank(*value)) ++value;
+  const char* end = value + std::strlen(value);
+  while (end > value && is_blank(end[-1])) --end;
+  if (end - value == 1 && (*value == '0' || *value == '1'))
+    option.set(*value == '1');
+  else
+    std::printf("Error (%s takes 1 or 0): %s\n", option.name, line);
+}
+
+// "selective on" or "selective off": the selective search or the classic
+// one, as the SelectiveSearch option sets it.
+void selective_command(const char* line) {
+  char word[16];
+  const char* p = rest_of_line(line);
+  const bool read = next_word(p, word, sizeof word);
+  if (read && std::strcmp(word, "on") == 0) {
+    set_selective_search(true);
+  } else if (read && std::strcmp(word, "off") == 0) {
+    set_selective_search(false);
+  } else if (xboard_mode) {
+    std::printf("Error (selective takes on or off): %s\n", line);
+  } else {
+    std::printf("selective takes on or off; it is %s\n", selective_search ? "on" : "off");
+  }
+}
+
 // "option NAME=VALUE": xboard sets an option the engine offered with a
 // "feature option" line. A bad value is refused and the setting stays.
 void option_command(const char* line) {
   const char* p = rest_of_line(line);
   const char* equals = std::strchr(p, '=');
-  const SpinOption* option =
-      equals ? find_spin_option(p, static_cast<std::size_t>(equals - p)) : nullptr;
+  const std::size_t length = equals ? static_cast<std::size_t>(equals - p) : 0;
+  if (const CheckOption* check = equals ? find_check_option(p, length) : nullptr) {
+    check_option_command(*check, equals + 1, line);
+    return;
+  }
+  const SpinOption* option = equals ? find_spin_option(p, length) : nullptr;
   if (option == nullptr) {
     std::printf("Error (bad option): %s\n", line);
     return;
@@ -801,6 +837,8 @@ bool run_command(const char* word, const char* line) {
     option_command(line);
   } else if (is("overhead")) {
     overhead_command(line);
+  } else if (is("selective")) {
+    selective_command(line);
   } else if (is("uci")) {
     enter_uci_mode();
     return true;

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "search/selective.h"
 #include "search/threads.h"
+#include "search/tt.h"
 
 int32_t move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
@@ -26,6 +28,16 @@ bool set_move_overhead(const char* text) {
 
 int current_move_overhead() { return move_overhead_ms; }
 
+bool current_selective_search() { return selective_search; }
+
+// Whether two names are the same, letter case aside.
+bool same_name_any_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == 0 && *b == 0;
+}
+
 }  // namespace
 
 const SpinOption spin_options[] = {
@@ -35,6 +47,18 @@ const SpinOption spin_options[] = {
      "a number of milliseconds", set_move_overhead, current_move_overhead},
 };
 const int spin_option_count = sizeof spin_options / sizeof spin_options[0];
+
+const CheckOption check_options[] = {
+    {"SelectiveSearch", false, set_selective_search, current_selective_search},
+};
+const int check_option_count = sizeof check_options / sizeof check_options[0];
+
+void set_selective_search(bool on) {
+  // The two searches score the table's entries differently: neither may
+  // read the other's.
+  if (on != selective_search) clear_tt();
+  selective_search = on;
+}
 
 bool read_thread_count(const char* text, int& threads) {
   const char* p = text;
@@ -71,13 +95,19 @@ const SpinOption* find_spin_option(const char* name, std::size_t length) {
 }
 
 const SpinOption* find_spin_option_any_case(const char* name) {
-  for (const SpinOption& o : spin_options) {
-    const char* a = o.name;
-    const char* b = name;
-    for (; *a && *b; ++a, ++b)
-      if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-        break;
-    if (*a == 0 && *b == 0) return &o;
-  }
+  for (const SpinOption& o : spin_options)
+    if (same_name_any_case(o.name, name)) return &o;
+  return nullptr;
+}
+
+const CheckOption* find_check_option(const char* name, std::size_t length) {
+  for (const CheckOption& o : check_options)
+    if (std::strlen(o.name) == length && std::strncmp(o.name, name, length) == 0) return &o;
+  return nullptr;
+}
+
+const CheckOption* find_check_option_any_case(const char* name) {
+  for (const CheckOption& o : check_options)
+    if (same_name_any_case(o.name, name)) return &o;
   return nullptr;
 }

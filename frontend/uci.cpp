@@ -95,6 +95,9 @@ void print_id() {
     std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value,
                 o.min, o.max);
   }
+  for (int i = 0; i < check_option_count; ++i)
+    std::printf("option name %s type check default %s\n", check_options[i].name,
+                check_options[i].default_value ? "true" : "false");
   std::printf("option name Ponder type check default false\n");
   std::printf("uciok\n");
 }
@@ -167,6 +170,10 @@ void setoption_command(const char* p) {
     check_option("Ponder", ponder_option, value);
   } else if (const SpinOption* o = find_spin_option_any_case(name)) {
     spin_option(*o, value);
+  } else if (const CheckOption* c = find_check_option_any_case(name)) {
+    bool on = c->current();
+    check_option(c->name, on, value);
+    c->set(on);
   }
 }
 

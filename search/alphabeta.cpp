@@ -68,15 +68,6 @@ inline bool own_king_attacked(const Position& pos, const SearchThread& t, Side x
   return is_attacked(pos, king, xside) != 0;
 }
 
-// The pieces' value is taken from the current material: piece_material is
-// refreshed only by full evaluations and may describe an earlier position.
-inline bool is_bare_king_ending(const int16_t* material, const int16_t* pawn_material) {
-  const int white_pieces = pieces_value(material[WHITE], pawn_material[WHITE]);
-  const int black_pieces = pieces_value(material[BLACK], pawn_material[BLACK]);
-  return (material[WHITE] == 1200 && (pawn_material[BLACK] == 0 || black_pieces == 0)) ||
-         (material[BLACK] == 1200 && (pawn_material[WHITE] == 0 || white_pieces == 0));
-}
-
 // The plies near the root whose nodes test their positions for repetitions.
 inline bool in_repetition_plies(int ply) { return ply <= iteration_depth + 3; }
 

@@ -16,6 +16,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/hooks.h"
+#include "search/selective.h"
 #include "search/thread.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -80,6 +81,9 @@ int root_count() { return ply_start[2] - ply_start[1]; }
 // The root searched by the engine's thread, its line into the thread's
 // root_pv.
 int16_t search_root(Position& pos, Side side, int depth, int16_t alpha, int16_t beta) {
+  if (selective_search)
+    return selective_root(pos, search_thread, selective_state, side, depth, alpha, beta,
+                          search_thread.root_pv, &root_repetitions);
   return alpha_beta(pos, search_thread, side, 1, depth, alpha, beta, search_thread.root_pv,
                     &root_repetitions);
 }
@@ -284,6 +288,7 @@ void iterate(Position& pos, Side side) {
 
     const int16_t second = second_root_score();
     end_of_iteration_time_rules(root_score, second);
+    if (selective_search) selective_time_rule(selective_state);
     // A mate in slot 0 is final; a draw is final for its own move only, and
     // a deeper iteration may find another move that wins.
     const uint16_t slot0 = move_list[0].flags;

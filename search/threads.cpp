@@ -15,6 +15,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/selective.h"
 #include "search/thread.h"
 #include "search/tt.h"
 
@@ -87,7 +88,11 @@ void search_as_helper(Position& pos, int index, Side side, int depth_limit) {
     ++depth;
     iteration_depth = static_cast<int16_t>(depth + offset <= depth_limit ? depth + offset : depth);
     int16_t repetitions = 0;
-    alpha_beta(pos, t, side, 1, iteration_depth, -FULL_WINDOW, FULL_WINDOW, t.root_pv, &repetitions);
+    if (selective_search)
+      selective_root(pos, t, selective_state, side, iteration_depth, -FULL_WINDOW, FULL_WINDOW, t.root_pv,
+                     &repetitions);
+    else
+      alpha_beta(pos, t, side, 1, iteration_depth, -FULL_WINDOW, FULL_WINDOW, t.root_pv, &repetitions);
     if (stop_search.load(std::memory_order_relaxed)) break;
     for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
     if (move_list[ply_start[1]].flags & MF_FINAL) break;

@@ -1,0 +1,63 @@
+#include "search/movepick.h"
+
+#include "board/exchange.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "search/pick.h"
+
+namespace {
+
+// Victim first, then the cheaper taker: a pawn taking a queen before a
+// queen taking a queen.
+int capture_rank(const Position& pos, const MoveEntry& e) {
+  const PieceKind victim = (e.flags & MF_EN_PASSANT) ? PAWN : pos.piece_at[e.to];
+  return piece_value[victim] + ((e.flags & MF_PROMOTE) ? piece_value[promotion_of(e)] : 0) -
+         piece_value[pos.piece_at[e.from]] / 10;
+}
+
+int16_t quiet_key(const SelectiveState& s, Side side, int ply, PackedMove m, PackedMove counter) {
+  if (m == s.killers[ply][0]) return KEY_KILLER;
+  if (m == s.killers[ply][1]) return KEY_KILLER - 1;
+  if (m == counter) return KEY_COUNTER;
+  return s.history[side][move_from(m)][move_to(m)];
+}
+
+}  // namespace
+
+bool takes_piece(const Position& pos, const MoveEntry& e) {
+  return pos.side_at[e.to] != NEUTRAL || (e.flags & MF_EN_PASSANT);
+}
+
+void order_moves(const Position& pos, const SelectiveState& s, Side side, int ply, int first, int end,
+                 PackedMove table_move) {
+  const PackedMove counter = ply > 1 && !s.null_at[ply - 1] && s.move_at[ply - 1] != 0
+                                 ? s.counter[side][s.mover_at[ply - 1]][move_to(s.move_at[ply - 1])]
+                                 : 0;
+  for (int i = first; i < end; ++i) {
+    MoveEntry& e = move_list[i];
+    const PackedMove m = pack_entry(e);
+    const PieceKind promotion = promotion_of(e);
+    int key;
+    if (m == table_move)
+      key = KEY_TABLE_MOVE;
+    else if (promotion != NO_PIECE && promotion != QUEEN)
+      key = KEY_UNDER_PROMOTION;
+    else if (takes_piece(pos, e) || promotion == QUEEN)
+      key = (exchange_at_least(pos, e, 0) ? KEY_GOOD_CAPTURE : KEY_BAD_CAPTURE) + capture_rank(pos, e);
+    else
+      key = quiet_key(s, side, ply, m, counter);
+    e.score = static_cast<int16_t>(key);
+  }
+}
+
+void order_captures(const Position& pos, int first, int end) {
+  for (int i = first; i < end; ++i) move_list[i].score = static_cast<int16_t>(capture_rank(pos, move_list[i]));
+}
+
+void bring_next_move(int i, int end) {
+  const int top = pick_best_in_list(move_list, i, end);
+  if (top == i) return;
+  const MoveEntry t = move_list[i];
+  move_list[i] = move_list[top];
+  move_list[top] = t;
+}
