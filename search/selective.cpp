@@ -142,7 +142,7 @@ class Searcher {
   Searcher(Position& pos, SearchThread& t, SelectiveState& s) : pos_(pos), t_(t), s_(s) {}
 
   int search(Side side, int ply, int depth, int alpha, int beta, PackedMove* pv, bool null_allowed);
-  int quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv);
+  int quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, bool checks);
   int evaluate(Side side);
   int root_window(Side side, int depth, int alpha, int beta, PackedMove* pv);
 
@@ -182,7 +182,10 @@ int Searcher::evaluate(Side side) {
   return eval_work.node_score;
 }
 
-int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv) {
+// The captures and queen promotions that do not lose material; at its
+// first ply (`checks`) also the quiet moves that give check, so that a
+// mate by a quiet check at the horizon is seen. In check, every evasion.
+int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, bool checks) {
   if (!enter(ply)) return 0;
   pv[ply] = 0;
   const Side xside = opponent_of[side];
@@ -204,9 +207,13 @@ int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv) {
     if (stand >= beta) return stand;
     if (stand > alpha) alpha = stand;
     best = stand;
-    generate_captures(pos_, ply, side, xside);
+    if (checks)
+      generate_moves(pos_, ply, side);
+    else
+      generate_captures(pos_, ply, side, xside);
     order_captures(pos_, ply_start[ply], ply_start[ply + 1]);
   }
+  const Square enemy_king = pos_.piece_squares[xside][0];
   const int first = ply_start[ply], end = ply_start[ply + 1];
   PackedMove child_pv[MAX_PLY];
   int legal = 0;
@@ -214,9 +221,16 @@ int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv) {
     bring_next_move(i, end);
     const MoveEntry e = move_list[i];
     if (!in_check) {
+      const PieceKind promotion = promotion_of(e);
+      if (promotion != NO_PIECE && promotion != QUEEN) continue;
+      const bool quiet_check = !takes_piece(pos_, e) && promotion == NO_PIECE;
+      if (quiet_check && ((e.flags & (MF_CASTLE | MF_EN_PASSANT)) ||
+                          !checks_after(pos_, side, e.from, e.to, pos_.piece_at[e.from], enemy_king)))
+        continue;
+      // A capture that cannot lift the score to alpha is left out; a check may mate.
       const PieceKind victim = (e.flags & MF_EN_PASSANT) ? PAWN : pos_.piece_at[e.to];
       const int gain = piece_value[victim] + ((e.flags & MF_PROMOTE) ? piece_value[QUEEN] - piece_value[PAWN] : 0);
-      if (stand + gain + QUIESCENCE_DELTA <= alpha) continue;
+      if (!quiet_check && stand + gain + QUIESCENCE_DELTA <= alpha) continue;
       if (!exchange_at_least(pos_, e, 0)) continue;
     }
     UndoInfo undo;
@@ -227,7 +241,7 @@ int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv) {
     }
     ++legal;
     child_pv[ply + 1] = 0;
-    const int v = -quiesce(xside, ply + 1, -beta, -alpha, child_pv);
+    const int v = -quiesce(xside, ply + 1, -beta, -alpha, child_pv, false);
     take_back_move(pos_, side, e, undo);
     if (stop_search) return 0;
     if (v > best) {
@@ -287,7 +301,7 @@ void Searcher::reward_quiet(Side side, int ply, int depth, PackedMove best, cons
 }
 
 int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedMove* pv, bool null_allowed) {
-  if (depth <= 0) return quiesce(side, ply, alpha, beta, pv);
+  if (depth <= 0) return quiesce(side, ply, alpha, beta, pv, true);
   if (!enter(ply)) return 0;
   pv[ply] = 0;
   const Side xside = opponent_of[side];
@@ -346,7 +360,8 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
     bring_next_move(i, end);
     const MoveEntry e = move_list[i];
     const PackedMove m = pack_entry(e);
-    const bool quiet = is_plain_quiet_key(e.score);
+    // A pawn's step to the seventh rank threatens to promote: never reduced or pruned.
+    const bool quiet = is_plain_quiet_key(e.score) && !(e.flags & MF_PAWN_SEVENTH);
     const bool bad_capture = e.score < -HISTORY_LIMIT && e.score > KEY_UNDER_PROMOTION;
     const bool may_prune = !in_check && legal > 0 && best > -MATE_BOUND;
     if (may_prune && bad_capture && depth <= BAD_CAPTURE_PRUNING_DEPTH &&
@@ -459,7 +474,7 @@ int Searcher::root_window(Side side, int depth, int alpha, int beta, PackedMove*
     child_pv[2] = 0;
     if (!(entry.flags & MF_FINAL)) {
       const PieceKind mover = pos_.piece_at[entry.from];
-      const bool quiet = !takes_piece(pos_, entry) && !(entry.flags & MF_PROMOTE);
+      const bool quiet = !takes_piece(pos_, entry) && !(entry.flags & (MF_PROMOTE | MF_PAWN_SEVENTH));
       UndoInfo undo;
       play_move(pos_, side, entry, undo);
       if (king_attacked(pos_, side)) {

@@ -27,6 +27,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/selective.h"
 #include "search/thread.h"
 #include "search/tt.h"
 #include "tests/test_support.h"
@@ -92,6 +93,23 @@ void prepare_root(Side side, int16_t depth) {
   for (int i = ply_start[1]; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
 }
 
+// The cases of mates, stalemates, repetitions and the half-move rule hold
+// for either search: each runs under the classic search and the selective
+// one, from a selective search's fresh state.
+class SearchModes : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    selective_search = GetParam();
+    selective_state = SelectiveState{};
+  }
+  void TearDown() override { selective_search = false; }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothSearches, SearchModes, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Selective" : "Classic";
+                         });
+
 struct MateCase {
   const char* fen;
   int16_t depth;
@@ -99,7 +117,7 @@ struct MateCase {
   const char* move;
 };
 
-TEST(Search, FindsAndPlaysMates) {
+TEST_P(SearchModes, FindsAndPlaysMates) {
   const MateCase cases[] = {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4, 9998, "a1a8"},
       {"r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 5, 9996, "d5d8"},
@@ -120,7 +138,7 @@ TEST(Search, FindsAndPlaysMates) {
   end_search_settings();
 }
 
-TEST(Search, MateInTwoIsCarriedThrough) {
+TEST_P(SearchModes, MateInTwoIsCarriedThrough) {
   fresh_engine();
   load_fen("r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1");
   deterministic_search(5);
@@ -144,7 +162,7 @@ TEST(Search, MateInTwoIsCarriedThrough) {
   end_search_settings();
 }
 
-TEST(Search, StalematingMoveIsADrawAndAvoided) {
+TEST_P(SearchModes, StalematingMoveIsADrawAndAvoided) {
   fresh_engine();
   // Rook takes bishop leaves Black without a move, not in check.
   load_fen("7k/5K1p/7P/8/8/8/2b5/2R5 w - - 0 1");
@@ -209,7 +227,7 @@ TEST(MateScores, ScaleAndMovesToTheMate) {
   EXPECT_EQ(mate_in_moves(mated_in(1)), 0);
 }
 
-TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
+TEST_P(SearchModes, StalemateReachedAtAnotherPlyIsNoMate) {
   // The lone king in a corner where bishop and knight cannot mate it: lines
   // that stalemate it by different move orders once met the stored
   // stalemate and took it for a mate, and gave the bishop away for it.
@@ -223,7 +241,7 @@ TEST(Search, StalemateReachedAtAnotherPlyIsNoMate) {
 
 // The stalemate b2xc3 is best at depth 2, where the pawn race still looks
 // lost; deeper, h5-h6 mates. A draw in front ends no deepening.
-TEST(Search, ADrawInFrontDoesNotEndTheDeepening) {
+TEST_P(SearchModes, ADrawInFrontDoesNotEndTheDeepening) {
   fresh_engine();
   load_fen("5k2/5P2/5K2/7P/8/2p5/PP3P2/8 w - - 0 1");
   deterministic_search(5);
@@ -233,7 +251,7 @@ TEST(Search, ADrawInFrontDoesNotEndTheDeepening) {
   end_search_settings();
 }
 
-TEST(Search, NoLegalMoveIsNoMove) {
+TEST_P(SearchModes, NoLegalMoveIsNoMove) {
   fresh_engine();
   // Black is mated: every root move loses the king.
   load_fen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
@@ -277,7 +295,7 @@ TEST(Search, TwiceRepeatedPositionIsADraw) {
   end_search_settings();
 }
 
-TEST(Search, ThirdOccurrenceAtTheRootIsSearched) {
+TEST_P(SearchModes, ThirdOccurrenceAtTheRootIsSearched) {
   // The position stands for the third time with White to move; a queen up,
   // the engine does not claim the draw but plays on with a searched move.
   fresh_engine();
@@ -297,7 +315,7 @@ TEST(Search, ThirdOccurrenceAtTheRootIsSearched) {
   end_search_settings();
 }
 
-TEST(Search, TheRootAlwaysGetsAScoredLegalMove) {
+TEST_P(SearchModes, TheRootAlwaysGetsAScoredLegalMove) {
   // Kxd2 comes first in the root list, but the pawn on e3 forbids it; Kf1
   // is the one legal move.
   const struct {
@@ -356,7 +374,7 @@ TEST(Search, OnceRepeatedPositionIsHalved) {
   end_search_settings();
 }
 
-TEST(Search, HalfMoveRuleScoresEveryQuietMoveAsADraw) {
+TEST_P(SearchModes, HalfMoveRuleScoresEveryQuietMoveAsADraw) {
   // From the initial position: 16 pawn moves and 4 knight moves.
   const struct {
     int since;
@@ -392,7 +410,7 @@ struct HundredthMoveCase {
   bool resets;
 };
 
-TEST(Search, EngineMoveOnTheHundredthHalfMove) {
+TEST_P(SearchModes, EngineMoveOnTheHundredthHalfMove) {
   const HundredthMoveCase cases[] = {
       // The pawn move that promotes with check is no draw, and none is claimed.
       {"8/7P/8/8/8/8/8/k3K3 w - - 0 1", WHITE, "h7h8", 0, PLAY_ON, true},
@@ -424,7 +442,7 @@ TEST(Search, EngineMoveOnTheHundredthHalfMove) {
   end_search_settings();
 }
 
-TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
+TEST_P(SearchModes, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
   // Black's king may not step next to the White king or onto the knight's
   // squares; with every legal move a draw, none of those may be chosen.
   fresh_engine();
@@ -447,7 +465,7 @@ TEST(Search, HalfMoveRuleNeverTurnsAnIllegalMoveIntoADraw) {
   end_search_settings();
 }
 
-TEST(Search, AnIllegalMoveIsNeverScoredAsARepetition) {
+TEST_P(SearchModes, AnIllegalMoveIsNeverScoredAsARepetition) {
   // The record says that the position after Kd1 stood twice already (c1-d1,
   // d1-c1, c1-d1, d1-e1); but the rook on d8 now covers d1, so the move is
   // illegal and must keep its losing score rather than be welcomed as a
