@@ -335,20 +335,18 @@ void memory_command(const char* line) {
               xboard_mode ? "tellusererror " : "", megabytes, tt_megabytes());
 }
 
-// "cores N" (xboard's, and the console's): the threads that search.
-void cores_command(const char* line) {
-  const char* p = rest_of_line(line);
-  int threads = 0;
-  if (read_thread_count(p, threads)) {
-    set_search_threads(threads);
-    return;
-  }
+// "COMMAND N", a line that sets the number setting of `option_name` (of
+// frontend/options): a bad number is refused and the setting stays. The
+// console's refusal says what the number counts and what it keeps.
+void number_setting_command(const char* line, const char* command, const char* option_name,
+                            const char* counts) {
+  const SpinOption* option = find_spin_option_any_case(option_name);
+  if (option == nullptr || option->set(rest_of_line(line))) return;
   if (xboard_mode)
-    std::printf("Error (cores takes a number from %d to %d): %s\n", MIN_SEARCH_THREADS,
-                MAX_SEARCH_THREADS, line);
+    std::printf("Error (%s takes a number from %d to %d): %s\n", command, option->min, option->max, line);
   else
-    std::printf("cores takes a number of threads from %d to %d; it keeps %d\n",
-                MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, search_threads());
+    std::printf("%s takes %s from %d to %d; it keeps %d\n", command, counts, option->min, option->max,
+                option->current());
 }
 
 // "option NAME=VALUE": xboard sets an option the engine offered with a
@@ -365,22 +363,6 @@ void option_command(const char* line) {
   if (!option->set(equals + 1))
     std::printf("Error (%s takes %s from %d to %d): %s\n", option->name, option->counts, option->min,
                 option->max, line);
-}
-
-// "overhead N" (the console's, and a GUI's line): the move overhead in
-// milliseconds.
-void overhead_command(const char* line) {
-  int ms = 0;
-  if (read_bounded_number(rest_of_line(line), MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, ms)) {
-    move_overhead_ms = ms;
-    return;
-  }
-  if (xboard_mode)
-    std::printf("Error (overhead takes a number from %d to %d): %s\n", MOVE_OVERHEAD_MIN,
-                MOVE_OVERHEAD_MAX, line);
-  else
-    std::printf("overhead takes a number of milliseconds from %d to %d; it keeps %d\n",
-                MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, static_cast<int>(move_overhead_ms));
 }
 
 // "ping N" is answered "pong N" with N as it was sent, whatever it is, so
@@ -796,11 +778,16 @@ bool run_command(const char* word, const char* line) {
   } else if (is("memory")) {
     memory_command(line);
   } else if (is("cores")) {
-    cores_command(line);
+    // xboard's, and the console's: the threads that search.
+    number_setting_command(line, "cores", "Threads", "a number of threads");
   } else if (is("option")) {
     option_command(line);
   } else if (is("overhead")) {
-    overhead_command(line);
+    // The move overhead in milliseconds.
+    number_setting_command(line, "overhead", "Move Overhead", "a number of milliseconds");
+  } else if (is("multipv")) {
+    // The variations each search finds and reports.
+    number_setting_command(line, "multipv", "MultiPV", "a number of lines");
   } else if (is("uci")) {
     enter_uci_mode();
     return true;

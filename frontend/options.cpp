@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "search/limits.h"
+#include "search/select.h"
 #include "search/threads.h"
 
 int32_t move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
@@ -26,6 +28,15 @@ bool set_move_overhead(const char* text) {
 
 int current_move_overhead() { return move_overhead_ms; }
 
+bool set_search_lines(const char* text) {
+  int lines = 0;
+  if (!read_bounded_number(text, MIN_SEARCH_LINES, MAX_SEARCH_LINES, lines)) return false;
+  search_lines = static_cast<int16_t>(lines);
+  return true;
+}
+
+int current_search_lines() { return search_lines; }
+
 }  // namespace
 
 const SpinOption spin_options[] = {
@@ -33,6 +44,8 @@ const SpinOption spin_options[] = {
      search_threads},
     {"Move Overhead", MOVE_OVERHEAD_DEFAULT, MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX,
      "a number of milliseconds", set_move_overhead, current_move_overhead},
+    {"MultiPV", 1, MIN_SEARCH_LINES, MAX_SEARCH_LINES, "a number", set_search_lines,
+     current_search_lines},
 };
 const int spin_option_count = sizeof spin_options / sizeof spin_options[0];
 

@@ -388,6 +388,7 @@ void go_command(const char* p) {
   computer_side = searched_side;
   player_side = opponent_of[searched_side];
   go_limits = SearchLimits{};
+  go_limits.lines = search_lines;
   read_searchmoves(p, is_go_word, go_limits);
   // A zero limit is answered at once with the move of the first iteration,
   // which always completes.
@@ -510,7 +511,7 @@ void uci_loop() {
   }
 }
 
-void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
+void print_uci_info(int16_t score, const PackedMove* pv, char marker, int multipv) {
   // A line with no move to show would tell the GUI nothing about its depth.
   const int shown =
       pv[1] == 0 ? 0 : legal_line_length(position, position.side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
@@ -520,6 +521,7 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   const long long nps = ms > 0 ? nodes * 1000 / ms : 0;
   // Plies below the root: a node at ply P lies P - 1 moves from it.
   std::printf("info depth %d seldepth %d ", iteration_depth, searched_max_ply() - 1);
+  if (multipv > 0) std::printf("multipv %d ", multipv);
   print_score(score);
   if (marker == '+') std::printf(" lowerbound");
   if (marker == '-') std::printf(" upperbound");

@@ -19,6 +19,10 @@ enum class RootMoves : int8_t { ALL, ONLY, ALL_BUT };
 // The deepest iteration a search runs unless told less.
 constexpr int16_t DEEPEST_ITERATION = 29;
 
+// The most variations a search finds at once (UCI MultiPV).
+constexpr int MIN_SEARCH_LINES = 1;
+constexpr int MAX_SEARCH_LINES = 64;
+
 struct SearchLimits {
   // The deepest iteration.
   int16_t depth = DEEPEST_ITERATION;
@@ -40,6 +44,10 @@ struct SearchLimits {
   int64_t turn_start_ms = 0;
   // Whether the opening book may choose the move.
   bool book = true;
+  // The variations each iteration finds and reports: the best root move
+  // with its line, then the best of the others, and so on. The move
+  // played is the first's.
+  int16_t lines = 1;
   // The root moves searched: root_set[0 .. root_set_count) are the moves
   // named, kept here so that a search allocates nothing. A restricted
   // search never takes the book's move, which may be one left out.

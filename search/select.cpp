@@ -19,10 +19,12 @@
 #include "search/thread.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "search/variations.h"
 
 std::atomic<int> stop_search = 0;
 constinit thread_local int16_t iteration_depth = 0;
 int16_t max_depth = 29;
+int16_t search_lines = 1;
 PackedMove hint_move;
 int16_t root_score;
 int16_t root_alpha;
@@ -274,12 +276,17 @@ void iterate(Position& pos, Side side) {
       clear_tt();
       score = search_root(pos, side, iteration_depth, root_alpha, FULL_WINDOW);
     }
-    root_score = move_list[0].score;
     if (!stop_search)
       for (int i = ply_start[1] + 1; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+    const int lines = running_limits->lines;
+    const int found = lines > 1 && !stop_search ? search_variations(pos, side, iteration_depth, lines) : 1;
+    root_score = move_list[0].score;
     // Only a finished iteration is reported as one: a stopped one has no
     // line of its depth, and its new best moves have had lines of their own.
-    if (!stop_search) report_thinking_line(root_score, search_thread.root_pv, '.');
+    if (!stop_search && lines > 1)
+      report_variations(found);
+    else if (!stop_search)
+      report_thinking_line(root_score, search_thread.root_pv, '.');
     copy_pv_to_hints();
 
     const int16_t second = second_root_score();
@@ -338,6 +345,7 @@ void pick_best(int first, int last) {
 SearchLimits settings_limits() {
   SearchLimits limits;
   limits.depth = max_depth;
+  limits.lines = search_lines;
   return limits;
 }
 
