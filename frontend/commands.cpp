@@ -135,6 +135,8 @@ void print_features() {
     const SpinOption& o = spin_options[i];
     std::printf("feature option=\"%s -spin %d %d %d\"\n", o.name, o.default_value, o.min, o.max);
   }
+  for (int i = 0; i < check_option_count; ++i)
+    std::printf("feature option=\"%s -check %d\"\n", check_options[i].name, check_options[i].default_value ? 1 : 0);
   std::printf("feature exclude=1\n");
   std::printf("feature done=1\n");
 }
@@ -171,7 +173,9 @@ void ponder_before_input() {
 // under xboard only in a game the engine plays, not in force mode or
 // after the game's end.
 bool ponder_wanted() {
-  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode) return false;
+  // A level plays as it looks: not on the opponent's time, which would
+  // search the reply at full strength.
+  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode || strength_limited) return false;
   if (!xboard_mode) return true;
   return !uci_mode && !force_mode && !game_over && player_side == side_on_move(position);
 }
@@ -298,6 +302,7 @@ int64_t turn_start_ms = 0;
 
 SearchLimits engine_move_limits() {
   SearchLimits limits = settings_limits();
+  play_at_level(limits, strength_setting_play());
   limits.target_ms = turn_budget.target_ms;
   // Playing both sides the engine reads no input and keeps no turn limit:
   // an interrupt stops it.
@@ -349,13 +354,48 @@ void number_setting_command(const char* line, const char* command, const char* o
                 option->current());
 }
 
+// "strength N" sets a level of rating N, "strength full" the full
+// strength again.
+void strength_command(const char* line) {
+  const char* p = rest_of_line(line);
+  char word[16] = "";
+  const char* q = p;
+  if (next_word(q, word, sizeof word) && std::strcmp(word, "full") == 0 && !next_word(q, word, sizeof word)) {
+    strength_limited = false;
+    return;
+  }
+  int elo = 0;
+  if (read_bounded_number(p, LEVEL_ELO_MIN, LEVEL_ELO_MAX, elo)) {
+    strength_elo = static_cast<int16_t>(elo);
+    strength_limited = true;
+    return;
+  }
+  if (xboard_mode) {
+    std::printf("Error (strength takes a rating from %d to %d, or full): %s\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX,
+                line);
+  } else if (strength_limited) {
+    std::printf("strength takes a rating from %d to %d, or full; it keeps %d\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX,
+                strength_elo);
+  } else {
+    std::printf("strength takes a rating from %d to %d, or full; it keeps full\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
+  }
+}
+
 // "option NAME=VALUE": xboard sets an option the engine offered with a
 // "feature option" line. A bad value is refused and the setting stays.
 void option_command(const char* line) {
   const char* p = rest_of_line(line);
   const char* equals = std::strchr(p, '=');
-  const SpinOption* option =
-      equals ? find_spin_option(p, static_cast<std::size_t>(equals - p)) : nullptr;
+  const std::size_t length = equals ? static_cast<std::size_t>(equals - p) : 0;
+  if (const CheckOption* check = equals ? find_check_option(p, length) : nullptr) {
+    const char* value = equals + 1;
+    if ((value[0] == '0' || value[0] == '1') && value[1 + std::strspn(value + 1, " \t\r\n")] == 0)
+      *check->value = value[0] == '1';
+    else
+      std::printf("Error (%s takes 0 or 1): %s\n", check->name, line);
+    return;
+  }
+  const SpinOption* option = equals ? find_spin_option(p, length) : nullptr;
   if (option == nullptr) {
     std::printf("Error (bad option): %s\n", line);
     return;
@@ -785,6 +825,8 @@ bool run_command(const char* word, const char* line) {
   } else if (is("overhead")) {
     // The move overhead in milliseconds.
     number_setting_command(line, "overhead", "Move Overhead", "a number of milliseconds");
+  } else if (is("strength")) {
+    strength_command(line);
   } else if (is("multipv")) {
     // The variations each search finds and reports.
     number_setting_command(line, "multipv", "MultiPV", "a number of lines");

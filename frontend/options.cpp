@@ -37,6 +37,15 @@ bool set_search_lines(const char* text) {
 
 int current_search_lines() { return search_lines; }
 
+bool set_strength_elo(const char* text) {
+  int elo = 0;
+  if (!read_bounded_number(text, LEVEL_ELO_MIN, LEVEL_ELO_MAX, elo)) return false;
+  strength_elo = static_cast<int16_t>(elo);
+  return true;
+}
+
+int current_strength_elo() { return strength_elo; }
+
 }  // namespace
 
 const SpinOption spin_options[] = {
@@ -46,6 +55,8 @@ const SpinOption spin_options[] = {
      "a number of milliseconds", set_move_overhead, current_move_overhead},
     {"MultiPV", 1, MIN_SEARCH_LINES, MAX_SEARCH_LINES, "a number", set_search_lines,
      current_search_lines},
+    {"UCI_Elo", LEVEL_ELO_DEFAULT, LEVEL_ELO_MIN, LEVEL_ELO_MAX, "a rating", set_strength_elo,
+     current_strength_elo},
 };
 const int spin_option_count = sizeof spin_options / sizeof spin_options[0];
 
@@ -77,20 +88,48 @@ bool read_bounded_number(const char* text, int min, int max, int& value) {
   return true;
 }
 
+namespace {
+
+bool is_named(const char* option_name, const char* name, std::size_t length) {
+  return std::strlen(option_name) == length && std::strncmp(option_name, name, length) == 0;
+}
+
+bool is_named_any_case(const char* option_name, const char* name) {
+  const char* a = option_name;
+  const char* b = name;
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == 0 && *b == 0;
+}
+
+}  // namespace
+
 const SpinOption* find_spin_option(const char* name, std::size_t length) {
   for (const SpinOption& o : spin_options)
-    if (std::strlen(o.name) == length && std::strncmp(o.name, name, length) == 0) return &o;
+    if (is_named(o.name, name, length)) return &o;
   return nullptr;
 }
 
 const SpinOption* find_spin_option_any_case(const char* name) {
-  for (const SpinOption& o : spin_options) {
-    const char* a = o.name;
-    const char* b = name;
-    for (; *a && *b; ++a, ++b)
-      if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-        break;
-    if (*a == 0 && *b == 0) return &o;
-  }
+  for (const SpinOption& o : spin_options)
+    if (is_named_any_case(o.name, name)) return &o;
+  return nullptr;
+}
+
+const CheckOption check_options[] = {
+    {"UCI_LimitStrength", false, &strength_limited},
+};
+const int check_option_count = sizeof check_options / sizeof check_options[0];
+
+const CheckOption* find_check_option(const char* name, std::size_t length) {
+  for (const CheckOption& o : check_options)
+    if (is_named(o.name, name, length)) return &o;
+  return nullptr;
+}
+
+const CheckOption* find_check_option_any_case(const char* name) {
+  for (const CheckOption& o : check_options)
+    if (is_named_any_case(o.name, name)) return &o;
   return nullptr;
 }

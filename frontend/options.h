@@ -44,3 +44,16 @@ extern const int spin_option_count;
 const SpinOption* find_spin_option(const char* name, std::size_t length);
 // The same, the name read without regard to case, as UCI reads names.
 const SpinOption* find_spin_option_any_case(const char* name);
+
+// An on-off setting that a GUI may set: offered as an xboard "feature
+// option" check (set by "option NAME=1" or "=0") and as a UCI check (set
+// by "value true" or "false").
+struct CheckOption {
+  const char* name;
+  bool default_value;
+  bool* value;
+};
+extern const CheckOption check_options[];
+extern const int check_option_count;
+const CheckOption* find_check_option(const char* name, std::size_t length);
+const CheckOption* find_check_option_any_case(const char* name);

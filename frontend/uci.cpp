@@ -96,6 +96,9 @@ void print_id() {
                 o.min, o.max);
   }
   std::printf("option name Ponder type check default false\n");
+  for (int i = 0; i < check_option_count; ++i)
+    std::printf("option name %s type check default %s\n", check_options[i].name,
+                check_options[i].default_value ? "true" : "false");
   std::printf("uciok\n");
 }
 
@@ -167,6 +170,8 @@ void setoption_command(const char* p) {
     check_option("Ponder", ponder_option, value);
   } else if (const SpinOption* o = find_spin_option_any_case(name)) {
     spin_option(*o, value);
+  } else if (const CheckOption* c = find_check_option_any_case(name)) {
+    check_option(c->name, *c->value, value);
   }
 }
 
@@ -405,6 +410,8 @@ void go_command(const char* p) {
   ponder_move_limit_ms = limit_ms;
   const bool unlimited = until_stop || pondering || !timed(g);
   go_limits.infinite = unlimited;
+  // A GUI analyses with "go infinite", at full strength.
+  if (!g.infinite) play_at_level(go_limits, strength_setting_play());
 
   update_elapsed(true);
   go_start_ms = now_ms();

@@ -411,7 +411,7 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
           best_index = first;
         }
         // With several variations, each is reported once its iteration ends.
-        if (iteration_depth > 2 && !t.helper && running_limits->lines == 1)
+        if (iteration_depth > 2 && !t.helper && t.root_line == 0 && running_limits->lines == 1)
           report_thinking_line(best, pv_out, new_score > beta ? '+' : new_score < alpha ? '-' : '&');
       }
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/strength.h"
 
 // Room for every move of a position, which has at most 218 legal ones.
 constexpr int ROOT_MOVE_SET_SIZE = 256;
@@ -48,6 +49,9 @@ struct SearchLimits {
   // with its line, then the best of the others, and so on. The move
   // played is the first's.
   int16_t lines = 1;
+  // The level the move is played at: full strength unless set (see
+  // play_at_level).
+  LevelPlay level;
   // The root moves searched: root_set[0 .. root_set_count) are the moves
   // named, kept here so that a search allocates nothing. A restricted
   // search never takes the book's move, which may be one left out.
@@ -55,3 +59,10 @@ struct SearchLimits {
   int16_t root_set_count = 0;
   PackedMove root_set[ROOT_MOVE_SET_SIZE] = {};
 };
+
+// Plays the search at a level: its choice among candidates, and its node
+// limit where no tighter one is set.
+inline void play_at_level(SearchLimits& limits, const LevelPlay& play) {
+  limits.level = play;
+  if (play.nodes > 0 && (limits.nodes == 0 || play.nodes < limits.nodes)) limits.nodes = play.nodes;
+}

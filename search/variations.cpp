@@ -7,6 +7,7 @@
 #include "search/hooks.h"
 #include "search/limits.h"
 #include "search/select.h"
+#include "search/strength.h"
 #include "search/thread.h"
 
 namespace {
@@ -16,9 +17,17 @@ struct Variation {
   PackedMove pv[MAX_PLY];
 };
 
-// The engine thread's variations of its last iteration, in the order of
-// the root list's first slots.
+// The engine thread's variations of the iteration searching or last
+// searched, in the order of the root list's first slots.
 Variation variations[MAX_SEARCH_LINES];
+
+// The variations of a finished iteration, best first.
+struct FinishedVariations {
+  Variation line[MAX_SEARCH_LINES];
+  int count = 0;
+};
+// Those of the last finished iteration of the search, and of its first.
+FinishedVariations last_finished, first_finished;
 
 // While a later variation is searched, the root list begins after the
 // `skipped` moves of the better ones.
@@ -122,7 +131,34 @@ int search_variations(Position& pos, Side side, int depth, int wanted) {
   sort_variations(count);
   copy_line(variations[0].pv, search_thread.root_pv);
   for (int i = first + count; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+  FinishedVariations& finished = depth == 1 ? first_finished : last_finished;
+  for (int k = 0; k < count; ++k) finished.line[k] = variations[k];
+  finished.count = count;
+  if (depth == 1) last_finished = first_finished;
   return count;
+}
+
+void forget_variations() { last_finished.count = first_finished.count = 0; }
+
+void play_level_choice(const LevelPlay& play) {
+  const bool overlooks = level_random() * 1000 < play.oversight && first_finished.count > 1;
+  const FinishedVariations& from = overlooks ? first_finished : last_finished;
+  if (from.count <= 1) return;
+  int16_t scores[MAX_SEARCH_LINES];
+  for (int k = 0; k < from.count; ++k) scores[k] = from.line[k].score;
+  const Variation& chosen = from.line[choose_candidate(scores, from.count, play, level_random())];
+  // The chosen move comes first, the others keeping their order; its line
+  // names the reply to expect.
+  const int first = ply_start[1];
+  for (int i = first; i < ply_start[2]; ++i) {
+    if (pack_entry(move_list[i]) != chosen.pv[1]) continue;
+    const MoveEntry moved = move_list[i];
+    for (int k = i; k > first; --k) move_list[k] = move_list[k - 1];
+    move_list[first] = moved;
+    move_list[first].score = chosen.score;
+    copy_line(chosen.pv, search_thread.root_pv);
+    return;
+  }
 }
 
 void report_variations(int count) {

@@ -18,3 +18,13 @@ int search_variations(Position& pos, Side side, int depth, int wanted);
 
 // Reports the first `count` variations of the last iteration, best first.
 void report_variations(int count);
+
+// Forgets the variations of the searches before: a new one begins.
+void forget_variations();
+
+// Brings the move a level plays to the root list's first slot, with its
+// score and its line in search_thread.root_pv: one of the variations of
+// the last finished iteration, or, when the level overlooks what a deeper
+// look shows, of the first. Leaves the list alone when there is no choice.
+struct LevelPlay;  // search/strength.h
+void play_level_choice(const LevelPlay& play);
