@@ -15,10 +15,10 @@ struct LevelRow {
 // The levels measured in games (tools/calibrate); a rating between two
 // rows plays between them.
 constexpr LevelRow level_rows[] = {
-    {600, {300, 6, 250, 900, 250}},    {800, {800, 6, 180, 700, 180}},
-    {1000, {2000, 5, 120, 500, 120}},  {1200, {5000, 5, 80, 350, 80}},
-    {1400, {15000, 4, 50, 250, 40}},   {1600, {50000, 3, 30, 150, 20}},
-    {1800, {200000, 2, 15, 80, 10}},   {2000, {0, 1, 0, 0, 0}},
+    {600, {400, 6, 220, 800, 220}},     {800, {1000, 6, 150, 600, 150}},
+    {1000, {2500, 5, 100, 450, 100}},   {1200, {8000, 4, 60, 300, 60}},
+    {1400, {35000, 3, 40, 200, 30}},    {1600, {150000, 3, 20, 100, 10}},
+    {1800, {600000, 2, 10, 30, 0}},     {2000, {0, 1, 0, 0, 0}},
 };
 constexpr int level_row_count = sizeof level_rows / sizeof level_rows[0];
 static_assert(level_rows[0].elo == LEVEL_ELO_MIN && level_rows[level_row_count - 1].elo == LEVEL_ELO_MAX);
