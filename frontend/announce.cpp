@@ -51,6 +51,14 @@ void print_thinking_line(int16_t score, const PackedMove* pv, char marker) {
   std::printf("\n");
 }
 
+void print_variation_line(int number, int16_t score, const PackedMove* pv) {
+  if (search_quiet) return;
+  if (uci_mode)
+    print_uci_info(score, pv, '.', number);
+  else
+    print_thinking_line(score, pv, '.');
+}
+
 namespace {
 
 // A draw by the rules: the protocol's claim for a GUI, the draw and its

@@ -6,4 +6,7 @@
 
 void print_clock_line(Side side);
 void print_thinking_line(int16_t score, const PackedMove* pv, char marker);
+// One of several variations at the end of an iteration: an info line with
+// its number under UCI, a thinking line of its own otherwise.
+void print_variation_line(int number, int16_t score, const PackedMove* pv);
 void announce_move();

@@ -174,7 +174,9 @@ void ponder_before_input() {
 // under xboard only in a game the engine plays, not in force mode or
 // after the game's end.
 bool ponder_wanted() {
-  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode) return false;
+  // A level plays as it looks: not on the opponent's time, which would
+  // search the reply at full strength.
+  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode || strength_limited) return false;
   if (!xboard_mode) return true;
   return !uci_mode && !force_mode && !game_over && player_side == side_on_move(position);
 }
@@ -301,6 +303,7 @@ int64_t turn_start_ms = 0;
 
 SearchLimits engine_move_limits() {
   SearchLimits limits = settings_limits();
+  play_at_level(limits, strength_setting_play());
   limits.target_ms = turn_budget.target_ms;
   // Playing both sides the engine reads no input and keeps no turn limit:
   // an interrupt stops it.
@@ -338,32 +341,45 @@ void memory_command(const char* line) {
               xboard_mode ? "tellusererror " : "", megabytes, tt_megabytes());
 }
 
-// "cores N" (xboard's, and the console's): the threads that search.
-void cores_command(const char* line) {
-  const char* p = rest_of_line(line);
-  int threads = 0;
-  if (read_thread_count(p, threads)) {
-    set_search_threads(threads);
-    return;
-  }
+// "COMMAND N", a line that sets the number setting of `option_name` (of
+// frontend/options): a bad number is refused and the setting stays. The
+// console's refusal says what the number counts and what it keeps.
+void number_setting_command(const char* line, const char* command, const char* option_name,
+                            const char* counts) {
+  const SpinOption* option = find_spin_option_any_case(option_name);
+  if (option == nullptr || option->set(rest_of_line(line))) return;
   if (xboard_mode)
-    std::printf("Error (cores takes a number from %d to %d): %s\n", MIN_SEARCH_THREADS,
-                MAX_SEARCH_THREADS, line);
+    std::printf("Error (%s takes a number from %d to %d): %s\n", command, option->min, option->max, line);
   else
-    std::printf("cores takes a number of threads from %d to %d; it keeps %d\n",
-                MIN_SEARCH_THREADS, MAX_SEARCH_THREADS, search_threads());
+    std::printf("%s takes %s from %d to %d; it keeps %d\n", command, counts, option->min, option->max,
+                option->current());
 }
 
-// xboard's value of a check option, 1 or 0; anything else is refused and
-// the setting stays.
-void check_option_command(const CheckOption& option, const char* value, const char* line) {
-  while (is_blank(*value)) ++value;
-  const char* end = value + std::strlen(value);
-  while (end > value && is_blank(end[-1])) --end;
-  if (end - value == 1 && (*value == '0' || *value == '1'))
-    option.set(*value == '1');
-  else
-    std::printf("Error (%s takes 1 or 0): %s\n", option.name, line);
+// "strength N" sets a level of rating N, "strength full" the full
+// strength again.
+void strength_command(const char* line) {
+  const char* p = rest_of_line(line);
+  char word[16] = "";
+  const char* q = p;
+  if (next_word(q, word, sizeof word) && std::strcmp(word, "full") == 0 && !next_word(q, word, sizeof word)) {
+    strength_limited = false;
+    return;
+  }
+  int elo = 0;
+  if (read_bounded_number(p, LEVEL_ELO_MIN, LEVEL_ELO_MAX, elo)) {
+    strength_elo = static_cast<int16_t>(elo);
+    strength_limited = true;
+    return;
+  }
+  if (xboard_mode) {
+    std::printf("Error (strength takes a rating from %d to %d, or full): %s\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX,
+                line);
+  } else if (strength_limited) {
+    std::printf("strength takes a rating from %d to %d, or full; it keeps %d\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX,
+                strength_elo);
+  } else {
+    std::printf("strength takes a rating from %d to %d, or full; it keeps full\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
+  }
 }
 
 // "selective on" or "selective off": the selective search or the classic
@@ -373,9 +389,9 @@ void selective_command(const char* line) {
   const char* p = rest_of_line(line);
   const bool read = next_word(p, word, sizeof word);
   if (read && std::strcmp(word, "on") == 0) {
-    set_selective_search(true);
+    selective_search = true;
   } else if (read && std::strcmp(word, "off") == 0) {
-    set_selective_search(false);
+    selective_search = false;
   } else if (xboard_mode) {
     std::printf("Error (selective takes on or off): %s\n", line);
   } else {
@@ -390,7 +406,11 @@ void option_command(const char* line) {
   const char* equals = std::strchr(p, '=');
   const std::size_t length = equals ? static_cast<std::size_t>(equals - p) : 0;
   if (const CheckOption* check = equals ? find_check_option(p, length) : nullptr) {
-    check_option_command(*check, equals + 1, line);
+    const char* value = equals + 1;
+    if ((value[0] == '0' || value[0] == '1') && value[1 + std::strspn(value + 1, " \t\r\n")] == 0)
+      *check->value = value[0] == '1';
+    else
+      std::printf("Error (%s takes 0 or 1): %s\n", check->name, line);
     return;
   }
   const SpinOption* option = equals ? find_spin_option(p, length) : nullptr;
@@ -401,22 +421,6 @@ void option_command(const char* line) {
   if (!option->set(equals + 1))
     std::printf("Error (%s takes %s from %d to %d): %s\n", option->name, option->counts, option->min,
                 option->max, line);
-}
-
-// "overhead N" (the console's, and a GUI's line): the move overhead in
-// milliseconds.
-void overhead_command(const char* line) {
-  int ms = 0;
-  if (read_bounded_number(rest_of_line(line), MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, ms)) {
-    move_overhead_ms = ms;
-    return;
-  }
-  if (xboard_mode)
-    std::printf("Error (overhead takes a number from %d to %d): %s\n", MOVE_OVERHEAD_MIN,
-                MOVE_OVERHEAD_MAX, line);
-  else
-    std::printf("overhead takes a number of milliseconds from %d to %d; it keeps %d\n",
-                MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, static_cast<int>(move_overhead_ms));
 }
 
 // "ping N" is answered "pong N" with N as it was sent, whatever it is, so
@@ -832,13 +836,20 @@ bool run_command(const char* word, const char* line) {
   } else if (is("memory")) {
     memory_command(line);
   } else if (is("cores")) {
-    cores_command(line);
+    // xboard's, and the console's: the threads that search.
+    number_setting_command(line, "cores", "Threads", "a number of threads");
   } else if (is("option")) {
     option_command(line);
   } else if (is("overhead")) {
-    overhead_command(line);
+    // The move overhead in milliseconds.
+    number_setting_command(line, "overhead", "Move Overhead", "a number of milliseconds");
   } else if (is("selective")) {
     selective_command(line);
+  } else if (is("strength")) {
+    strength_command(line);
+  } else if (is("multipv")) {
+    // The variations each search finds and reports.
+    number_setting_command(line, "multipv", "MultiPV", "a number of lines");
   } else if (is("uci")) {
     enter_uci_mode();
     return true;

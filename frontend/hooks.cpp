@@ -19,5 +19,5 @@ void root_move_started(PackedMove move, int number) {
 
 const SearchHooks search_hooks = {
     print_clock_line, print_thinking_line, announce_move, watch_input_during_search,
-    book_is_on,       choose_book_move,   root_move_started,
+    book_is_on,       choose_book_move,   root_move_started,  print_variation_line,
 };

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "search/limits.h"
+#include "search/select.h"
 #include "search/selective.h"
 #include "search/threads.h"
-#include "search/tt.h"
 
 int32_t move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
@@ -28,15 +29,23 @@ bool set_move_overhead(const char* text) {
 
 int current_move_overhead() { return move_overhead_ms; }
 
-bool current_selective_search() { return selective_search; }
-
-// Whether two names are the same, letter case aside.
-bool same_name_any_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == 0 && *b == 0;
+bool set_search_lines(const char* text) {
+  int lines = 0;
+  if (!read_bounded_number(text, MIN_SEARCH_LINES, MAX_SEARCH_LINES, lines)) return false;
+  search_lines = static_cast<int16_t>(lines);
+  return true;
 }
+
+int current_search_lines() { return search_lines; }
+
+bool set_strength_elo(const char* text) {
+  int elo = 0;
+  if (!read_bounded_number(text, LEVEL_ELO_MIN, LEVEL_ELO_MAX, elo)) return false;
+  strength_elo = static_cast<int16_t>(elo);
+  return true;
+}
+
+int current_strength_elo() { return strength_elo; }
 
 }  // namespace
 
@@ -45,20 +54,12 @@ const SpinOption spin_options[] = {
      search_threads},
     {"Move Overhead", MOVE_OVERHEAD_DEFAULT, MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX,
      "a number of milliseconds", set_move_overhead, current_move_overhead},
+    {"MultiPV", 1, MIN_SEARCH_LINES, MAX_SEARCH_LINES, "a number", set_search_lines,
+     current_search_lines},
+    {"UCI_Elo", LEVEL_ELO_DEFAULT, LEVEL_ELO_MIN, LEVEL_ELO_MAX, "a rating", set_strength_elo,
+     current_strength_elo},
 };
 const int spin_option_count = sizeof spin_options / sizeof spin_options[0];
-
-const CheckOption check_options[] = {
-    {"SelectiveSearch", false, set_selective_search, current_selective_search},
-};
-const int check_option_count = sizeof check_options / sizeof check_options[0];
-
-void set_selective_search(bool on) {
-  // The two searches score the table's entries differently: neither may
-  // read the other's.
-  if (on != selective_search) clear_tt();
-  selective_search = on;
-}
 
 bool read_thread_count(const char* text, int& threads) {
   const char* p = text;
@@ -88,26 +89,49 @@ bool read_bounded_number(const char* text, int min, int max, int& value) {
   return true;
 }
 
+namespace {
+
+bool is_named(const char* option_name, const char* name, std::size_t length) {
+  return std::strlen(option_name) == length && std::strncmp(option_name, name, length) == 0;
+}
+
+bool is_named_any_case(const char* option_name, const char* name) {
+  const char* a = option_name;
+  const char* b = name;
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == 0 && *b == 0;
+}
+
+}  // namespace
+
 const SpinOption* find_spin_option(const char* name, std::size_t length) {
   for (const SpinOption& o : spin_options)
-    if (std::strlen(o.name) == length && std::strncmp(o.name, name, length) == 0) return &o;
+    if (is_named(o.name, name, length)) return &o;
   return nullptr;
 }
 
 const SpinOption* find_spin_option_any_case(const char* name) {
   for (const SpinOption& o : spin_options)
-    if (same_name_any_case(o.name, name)) return &o;
+    if (is_named_any_case(o.name, name)) return &o;
   return nullptr;
 }
 
+const CheckOption check_options[] = {
+    {"UCI_LimitStrength", false, &strength_limited},
+    {"SelectiveSearch", false, &selective_search},
+};
+const int check_option_count = sizeof check_options / sizeof check_options[0];
+
 const CheckOption* find_check_option(const char* name, std::size_t length) {
   for (const CheckOption& o : check_options)
-    if (std::strlen(o.name) == length && std::strncmp(o.name, name, length) == 0) return &o;
+    if (is_named(o.name, name, length)) return &o;
   return nullptr;
 }
 
 const CheckOption* find_check_option_any_case(const char* name) {
   for (const CheckOption& o : check_options)
-    if (same_name_any_case(o.name, name)) return &o;
+    if (is_named_any_case(o.name, name)) return &o;
   return nullptr;
 }

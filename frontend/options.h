@@ -45,23 +45,15 @@ const SpinOption* find_spin_option(const char* name, std::size_t length);
 // The same, the name read without regard to case, as UCI reads names.
 const SpinOption* find_spin_option_any_case(const char* name);
 
-// An on/off setting that a GUI may set: offered as an xboard "feature
-// option" of type check (set by "option NAME=1" or "=0") and as a UCI
-// check (true or false).
+// An on-off setting that a GUI may set: offered as an xboard "feature
+// option" check (set by "option NAME=1" or "=0") and as a UCI check (set
+// by "value true" or "false").
 struct CheckOption {
   const char* name;
   bool default_value;
-  void (*set)(bool on);
-  bool (*current)();
+  bool* value;
 };
 extern const CheckOption check_options[];
 extern const int check_option_count;
-// The option of that name (length characters at name, exactly as offered);
-// nullptr when there is none.
 const CheckOption* find_check_option(const char* name, std::size_t length);
-// The same, the name read without regard to case, as UCI reads names.
 const CheckOption* find_check_option_any_case(const char* name);
-
-// The search the engine runs: the selective one, or the classic one (the
-// default), whichever interface sets it.
-void set_selective_search(bool on);

@@ -95,10 +95,10 @@ void print_id() {
     std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value,
                 o.min, o.max);
   }
+  std::printf("option name Ponder type check default false\n");
   for (int i = 0; i < check_option_count; ++i)
     std::printf("option name %s type check default %s\n", check_options[i].name,
                 check_options[i].default_value ? "true" : "false");
-  std::printf("option name Ponder type check default false\n");
   std::printf("uciok\n");
 }
 
@@ -171,9 +171,7 @@ void setoption_command(const char* p) {
   } else if (const SpinOption* o = find_spin_option_any_case(name)) {
     spin_option(*o, value);
   } else if (const CheckOption* c = find_check_option_any_case(name)) {
-    bool on = c->current();
-    check_option(c->name, on, value);
-    c->set(on);
+    check_option(c->name, *c->value, value);
   }
 }
 
@@ -395,6 +393,7 @@ void go_command(const char* p) {
   computer_side = searched_side;
   player_side = opponent_of[searched_side];
   go_limits = SearchLimits{};
+  go_limits.lines = search_lines;
   read_searchmoves(p, is_go_word, go_limits);
   // A zero limit is answered at once with the move of the first iteration,
   // which always completes.
@@ -411,6 +410,8 @@ void go_command(const char* p) {
   ponder_move_limit_ms = limit_ms;
   const bool unlimited = until_stop || pondering || !timed(g);
   go_limits.infinite = unlimited;
+  // A GUI analyses with "go infinite", at full strength.
+  if (!g.infinite) play_at_level(go_limits, strength_setting_play());
 
   update_elapsed(true);
   go_start_ms = now_ms();
@@ -517,7 +518,7 @@ void uci_loop() {
   }
 }
 
-void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
+void print_uci_info(int16_t score, const PackedMove* pv, char marker, int multipv) {
   // A line with no move to show would tell the GUI nothing about its depth.
   const int shown =
       pv[1] == 0 ? 0 : legal_line_length(position, position.side_at[move_from(pv[1])], pv, MAX_PLY - 3, 2);
@@ -527,6 +528,7 @@ void print_uci_info(int16_t score, const PackedMove* pv, char marker) {
   const long long nps = ms > 0 ? nodes * 1000 / ms : 0;
   // Plies below the root: a node at ply P lies P - 1 moves from it.
   std::printf("info depth %d seldepth %d ", iteration_depth, searched_max_ply() - 1);
+  if (multipv > 0) std::printf("multipv %d ", multipv);
   print_score(score);
   if (marker == '+') std::printf(" lowerbound");
   if (marker == '-') std::printf(" upperbound");

@@ -21,8 +21,9 @@ void uci_command(const char* line);
 
 // An "info" line for the search's report of an iteration or a new best
 // root move: depth, score from the side to move, nodes, speed, time,
-// table use and the principal variation as far as it is legal.
-void print_uci_info(int16_t score, const PackedMove* pv, char marker);
+// table use and the principal variation as far as it is legal. A
+// variation of several (`multipv` from 1) says which it is; 0 says none.
+void print_uci_info(int16_t score, const PackedMove* pv, char marker, int multipv = 0);
 // An "info currmove" line as the engine starts a root move, once the
 // search has run a second: a GUI shows what a long search is on.
 void print_uci_currmove(PackedMove move, int number);

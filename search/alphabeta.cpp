@@ -317,9 +317,9 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
     MoveEntry& entry = move_list[i];
     child_pv[ply + 1] = 0;
     if (prune && s + entry.score < alpha) break;
-    if (ply == 1 && i > first && !t.helper) root_time_rule(best, alpha, entry.score);
+    if (ply == 1 && i > first && !t.helper && t.root_line == 0) root_time_rule(best, alpha, entry.score);
     if (ply == 1 && !t.helper && !search_quiet && !(entry.flags & MF_FINAL))
-      report_root_move(pack_entry(entry), i - first + 1);
+      report_root_move(pack_entry(entry), i - first + 1 + t.root_line);
 
     if (!(entry.flags & MF_FINAL)) {
       // The child probes the table when it has depth left: its slot is
@@ -401,7 +401,8 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
           move_list[first] = moved;
           best_index = first;
         }
-        if (iteration_depth > 2 && !t.helper)
+        // With several variations, each is reported once its iteration ends.
+        if (iteration_depth > 2 && !t.helper && t.root_line == 0 && running_limits->lines == 1)
           report_thinking_line(best, pv_out, new_score > beta ? '+' : new_score < alpha ? '-' : '&');
       }
     }
@@ -426,7 +427,10 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
   // caller judges) is no entry for the table: found at another ply it
   // would pass for a mate.
   const bool stalemate = best == mated_in(ply) && !checked;
-  if (hash_enabled && depth > 0 && *rep_out == 0 && !stalemate)
+  // The root of a later variation leaves better moves out: its best is not
+  // the position's.
+  const bool partial_root = ply == 1 && t.root_line != 0;
+  if (hash_enabled && depth > 0 && *rep_out == 0 && !stalemate && !partial_root)
     store_tt(pos, side, depth, best, bm, orig_alpha, beta);
   if (depth <= 0) return best;
   update_history_and_killers(pos, side, ply, depth, best, beta, bm);

@@ -137,6 +137,10 @@ void check_clock(const SearchThread& t) {
   read_clock(false, t.nodes);
   const SearchLimits& limits = *running_limits;
   if (limits.nodes > 0 && searched_nodes() >= limits.nodes && iteration_depth > 1) stop_search = 1;
+  // A limit closer than the next reading is read when it is reached: the
+  // low levels search a few hundred nodes.
+  const int64_t left = limits.nodes - searched_nodes();
+  if (limits.nodes > 0 && left > 0 && left < TIME_CHECK_NODES) next_time_check = static_cast<int32_t>(t.nodes + left);
   // The signal that asked for the end may have come before this search
   // began, when the flag it set was cleared.
   if (termination_requested && iteration_depth > 1) stop_search = 1;

@@ -34,6 +34,10 @@ struct SearchHooks {
   // The engine's thread starts searching root move `move`, the number-th
   // of the root list (from 1).
   void (*root_move_started)(PackedMove move, int number);
+  // With several variations asked for, an iteration has ended: its
+  // variation `number` (from 1, best first) scores `score` with the line
+  // pv[1] on. Each is reported so in turn.
+  void (*variation_line)(int number, int16_t score, const PackedMove* pv);
 };
 
 extern const SearchHooks search_hooks;

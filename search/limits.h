@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/strength.h"
 
 // Room for every move of a position, which has at most 218 legal ones.
 constexpr int ROOT_MOVE_SET_SIZE = 256;
@@ -18,6 +19,10 @@ enum class RootMoves : int8_t { ALL, ONLY, ALL_BUT };
 
 // The deepest iteration a search runs unless told less.
 constexpr int16_t DEEPEST_ITERATION = 29;
+
+// The most variations a search finds at once (UCI MultiPV).
+constexpr int MIN_SEARCH_LINES = 1;
+constexpr int MAX_SEARCH_LINES = 64;
 
 struct SearchLimits {
   // The deepest iteration.
@@ -40,6 +45,13 @@ struct SearchLimits {
   int64_t turn_start_ms = 0;
   // Whether the opening book may choose the move.
   bool book = true;
+  // The variations each iteration finds and reports: the best root move
+  // with its line, then the best of the others, and so on. The move
+  // played is the first's.
+  int16_t lines = 1;
+  // The level the move is played at: full strength unless set (see
+  // play_at_level).
+  LevelPlay level;
   // The root moves searched: root_set[0 .. root_set_count) are the moves
   // named, kept here so that a search allocates nothing. A restricted
   // search never takes the book's move, which may be one left out.
@@ -47,3 +59,10 @@ struct SearchLimits {
   int16_t root_set_count = 0;
   PackedMove root_set[ROOT_MOVE_SET_SIZE] = {};
 };
+
+// Plays the search at a level: its choice among candidates, and its node
+// limit where no tighter one is set.
+inline void play_at_level(SearchLimits& limits, const LevelPlay& play) {
+  limits.level = play;
+  if (play.nodes > 0 && (limits.nodes == 0 || play.nodes < limits.nodes)) limits.nodes = play.nodes;
+}

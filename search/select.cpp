@@ -20,10 +20,16 @@
 #include "search/thread.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "search/variations.h"
 
 std::atomic<int> stop_search = 0;
 constinit thread_local int16_t iteration_depth = 0;
 int16_t max_depth = 29;
+int16_t search_lines = 1;
+bool strength_limited = false;
+int16_t strength_elo = LEVEL_ELO_DEFAULT;
+
+LevelPlay strength_setting_play() { return strength_limited ? level_play(strength_elo) : LevelPlay{}; }
 PackedMove hint_move;
 int16_t root_score;
 int16_t root_alpha;
@@ -201,6 +207,7 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
 
   if (iteration_depth != 0) return;
 
+  forget_variations();
   clear_tt();
   report_clock_line(side);
   ordering = OrderingTables{};
@@ -278,12 +285,19 @@ void iterate(Position& pos, Side side) {
       clear_tt();
       score = search_root(pos, side, iteration_depth, root_alpha, FULL_WINDOW);
     }
-    root_score = move_list[0].score;
     if (!stop_search)
       for (int i = ply_start[1] + 1; i < ply_start[2]; ++i) pick_best(i, ply_start[2] - 1);
+    // A level searches its candidates, and reports the lines asked for.
+    const int lines = running_limits->lines;
+    const int wanted = lines > running_limits->level.candidates ? lines : running_limits->level.candidates;
+    const int found = wanted > 1 && !stop_search ? search_variations(pos, side, iteration_depth, wanted) : 1;
+    root_score = move_list[0].score;
     // Only a finished iteration is reported as one: a stopped one has no
     // line of its depth, and its new best moves have had lines of their own.
-    if (!stop_search) report_thinking_line(root_score, search_thread.root_pv, '.');
+    if (!stop_search && lines > 1)
+      report_variations(found < lines ? found : lines);
+    else if (!stop_search)
+      report_thinking_line(root_score, search_thread.root_pv, '.');
     copy_pv_to_hints();
 
     const int16_t second = second_root_score();
@@ -343,6 +357,7 @@ void pick_best(int first, int last) {
 SearchLimits settings_limits() {
   SearchLimits limits;
   limits.depth = max_depth;
+  limits.lines = search_lines;
   return limits;
 }
 
@@ -359,6 +374,7 @@ int16_t choose_move(Position& pos, Side side, MoveMode mode, const SearchLimits&
   iterate(pos, side);
   score_a_root_move(pos, side);
   if (root_count() > 0) bring_legal_move_first(pos, side);
+  if (mode == MoveMode::PLAY && limits.level.weakens()) play_level_choice(limits.level);
 
   root_score = move_list[0].score;
   if (mode == MoveMode::SEARCH_ONLY) return 0;
@@ -441,6 +457,7 @@ PackedMove search_for_gui(Position& pos, Side side, const SearchLimits& limits, 
   iterate(pos, side);
   score_a_root_move(pos, side);
   if (root_count() > 0) bring_legal_move_first(pos, side);
+  if (limits.level.weakens()) play_level_choice(limits.level);
   root_score = move_list[0].score;
   const bool legal = root_count() > 0 && is_legal_move(pos, side, move_list[0]);
   const bool line_from_best = legal && search_thread.root_pv[1] == pack_entry(move_list[0]);

@@ -16,6 +16,15 @@ extern thread_local constinit int16_t iteration_depth;
 // The depth setting ("sd", "depth"), from which the front end derives the
 // depth limit of each search.
 extern int16_t max_depth;
+// The variations setting (MultiPV), from which settings_limits() takes the
+// lines of each search.
+extern int16_t search_lines;
+// The strength setting (UCI_LimitStrength and UCI_Elo): whether the engine
+// plays its moves at a level, and the level's rating (search/strength.h).
+extern bool strength_limited;
+extern int16_t strength_elo;
+// The level of the strength setting; the full strength's when it is off.
+LevelPlay strength_setting_play();
 // The limits of the running search, as its caller passed them in.
 extern const SearchLimits* running_limits;
 extern PackedMove hint_move;
@@ -47,8 +56,8 @@ extern int16_t engine_resigned;
 // side the engine was playing.
 extern int16_t search_abandoned;
 
-// The limits that the settings alone give: the depth setting, the time
-// control's budget, no node or turn limit.
+// The limits that the settings alone give: the depth setting, the
+// variations setting, the time control's budget, no node or turn limit.
 SearchLimits settings_limits();
 
 // Returns 0.

@@ -468,8 +468,11 @@ int Searcher::root_window(Side side, int depth, int alpha, int beta, PackedMove*
   PackedMove child_pv[MAX_PLY];
   for (int i = first; i < end; ++i) {
     MoveEntry& entry = move_list[i];
-    if (i > first && !t_.helper) root_time_rule(clamp_score(best, -INFINITE, INFINITE), clamp_score(alpha, -INFINITE, INFINITE), entry.score);
-    if (!t_.helper && !search_quiet && !(entry.flags & MF_FINAL)) report_root_move(pack_entry(entry), i - first + 1);
+    // A later variation (MultiPV) is timed and reported by its caller.
+    if (i > first && !t_.helper && t_.root_line == 0)
+      root_time_rule(clamp_score(best, -INFINITE, INFINITE), clamp_score(alpha, -INFINITE, INFINITE), entry.score);
+    if (!t_.helper && !search_quiet && !(entry.flags & MF_FINAL))
+      report_root_move(pack_entry(entry), i - first + 1 + t_.root_line);
     int v = entry.score;
     child_pv[2] = 0;
     if (!(entry.flags & MF_FINAL)) {
@@ -511,7 +514,7 @@ int Searcher::root_window(Side side, int depth, int alpha, int beta, PackedMove*
       if (v > alpha) {
         copy_line(pv, child_pv, 1, pack_entry(entry));
         bring_to_front(first, i);
-        if (iteration_depth > 2 && !t_.helper)
+        if (iteration_depth > 2 && !t_.helper && t_.root_line == 0 && running_limits->lines == 1)
           report_thinking_line(static_cast<int16_t>(v), pv, v >= beta ? '+' : '&');
         if (v >= beta) return v;
         alpha = v;
@@ -568,6 +571,16 @@ int16_t selective_root(Position& pos, SearchThread& t, SelectiveState& s, Side s
     s.last_best = chosen;
   }
   return clamp_score(v, alpha, beta);
+}
+
+void selective_later_root(Position& pos, SearchThread& t, SelectiveState& s, Side side, int depth,
+                          PackedMove* pv_out, int16_t* rep_out) {
+  Searcher searcher(pos, t, s);
+  ++t.nodes;
+  *rep_out = repetition_count(pos);
+  s.null_at[0] = s.null_at[1] = false;
+  s.eval_at[1] = static_cast<int16_t>(king_attacked(pos, side) ? NO_EVAL : searcher.evaluate(side));
+  searcher.root_window(side, depth, -INFINITE, INFINITE, pv_out);
 }
 
 void selective_time_rule(SelectiveState& s) {

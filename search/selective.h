@@ -57,6 +57,12 @@ extern thread_local constinit SelectiveState selective_state;
 int16_t selective_root(Position& pos, SearchThread& t, SelectiveState& s, Side side, int depth, int16_t alpha,
                        int16_t beta, PackedMove* pv_out, int16_t* rep_out);
 
+// The same over the root moves of a later variation (MultiPV), which start
+// at ply_start[1] after the better ones: the whole window, and nothing of
+// the main line's (its aspiration window, its best move's record) changed.
+void selective_later_root(Position& pos, SearchThread& t, SelectiveState& s, Side side, int depth,
+                          PackedMove* pv_out, int16_t* rep_out);
+
 // The time rule of the selective search, after select.cpp's own at the end
 // of an iteration: a best move that has stayed the same for several
 // iterations spends less of the budget.

@@ -43,6 +43,11 @@ struct SearchThread {
   // 0 for the engine's own thread, which keeps the clock, reads the input,
   // reports and moves; k for helper thread k, which only searches.
   int16_t helper;
+  // Which variation the root search is finding: 0 the best; k the best of
+  // the moves after the first k of the root list, which hold the better
+  // ones already found. Only the search for the best reports new best
+  // moves and runs the root's time rule.
+  int16_t root_line;
 };
 
 // The engine's one search thread.

@@ -51,9 +51,9 @@ TEST(SelectiveOption, EveryInterfaceSetsItAndRefusesABadValue) {
       {Interface::XBOARD, false, "option SelectiveSearch=1", true, ""},
       {Interface::XBOARD, true, "option SelectiveSearch=0", false, ""},
       {Interface::XBOARD, false, "option SelectiveSearch=2", false,
-       "Error (SelectiveSearch takes 1 or 0): option SelectiveSearch=2\n"},
+       "Error (SelectiveSearch takes 0 or 1): option SelectiveSearch=2\n"},
       {Interface::XBOARD, true, "option SelectiveSearch=", true,
-       "Error (SelectiveSearch takes 1 or 0): option SelectiveSearch=\n"},
+       "Error (SelectiveSearch takes 0 or 1): option SelectiveSearch=\n"},
       // The name exactly as offered.
       {Interface::XBOARD, false, "option selectivesearch=1", false,
        "Error (bad option): option selectivesearch=1\n"},
