@@ -312,6 +312,10 @@ def mating_moves(position):
     return [m for m in position.legal_moves() if position.play(m).is_checkmate()]
 
 
+def has_mate_in_one(position):
+    return any(position.play(m).is_checkmate() for m in position.legal_moves())
+
+
 def forcing_mate_in_two(position):
     """Every legal move after which each reply allows a mate in one (and at
     least one reply exists, so that a stalemating move does not count)."""
@@ -319,6 +323,6 @@ def forcing_mate_in_two(position):
     for m in position.legal_moves():
         after = position.play(m)
         replies = after.legal_moves()
-        if replies and all(mating_moves(after.play(r)) for r in replies):
+        if replies and all(has_mate_in_one(after.play(r)) for r in replies):
             found.append(m)
     return found
