@@ -21,6 +21,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/select.h"
+#include "search/selective.h"
 #include "search/thread.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -41,6 +42,24 @@ class ParallelSearch : public testing::Test {
     end_search_settings();
   }
 };
+
+// The same under either search, the classic one and the selective one.
+class ParallelSearchModes : public ParallelSearch, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ParallelSearch::SetUp();
+    selective_search = GetParam();
+  }
+  void TearDown() override {
+    selective_search = false;
+    ParallelSearch::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothSearches, ParallelSearchModes, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Selective" : "Classic";
+                         });
 
 // The legal move of `side` that `m` packs, generated at ply 2; null when
 // there is none.
@@ -81,7 +100,7 @@ struct FixedDepthCase {
 // At four threads a fixed-depth search finds a mate where one thread does,
 // with a move that forces it, and otherwise plays a legal move; the helpers
 // searched too.
-TEST_F(ParallelSearch, FixedDepthFindsTheMatesAndLegalMovesOfOneThread) {
+TEST_P(ParallelSearchModes, FixedDepthFindsTheMatesAndLegalMovesOfOneThread) {
   const FixedDepthCase cases[] = {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4, 9998, nullptr},
       {"r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 5, 9996, nullptr},
