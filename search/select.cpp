@@ -183,6 +183,9 @@ struct RootListOwner {
 };
 RootListOwner root_list_owner;
 
+// Whether the entries of the table are the selective search's own.
+bool table_from_selective = false;
+
 // The record's length tells positions apart while hashing is off, when the
 // hash words do not follow the moves.
 RootListOwner current_root(const Position& pos, Side side) {
@@ -208,7 +211,11 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
   if (iteration_depth != 0) return;
 
   forget_variations();
-  clear_tt();
+  // The selective search keeps its table from one search to the next; the
+  // classic one starts afresh, and its entries, scored with its depth
+  // bonus, are never read by the other.
+  if (!(selective_search && table_from_selective)) clear_tt();
+  table_from_selective = selective_search;
   report_clock_line(side);
   ordering = OrderingTables{};
   pos.last_to = -1;
@@ -440,6 +447,8 @@ int64_t search_fixed_depth(Position& pos, Side side, int16_t depth) {
   const RunningLimits running(limits);
   search_quiet = 1;
   iteration_depth = 0;
+  // From an empty table, whichever search runs.
+  table_from_selective = false;
   begin_search(pos, side, MoveMode::PLAY);
   lift_time_limit();
   elapsed = 0;

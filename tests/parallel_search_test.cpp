@@ -49,6 +49,7 @@ class ParallelSearchModes : public ParallelSearch, public testing::WithParamInte
   void SetUp() override {
     ParallelSearch::SetUp();
     selective_search = GetParam();
+    clear_tt();
   }
   void TearDown() override {
     selective_search = false;

@@ -101,6 +101,9 @@ class SearchModes : public testing::TestWithParam<bool> {
   void SetUp() override {
     selective_search = GetParam();
     selective_state = SelectiveState{};
+    // The selective search keeps its table between searches: each case
+    // starts from an empty one.
+    clear_tt();
   }
   void TearDown() override { selective_search = false; }
 };
