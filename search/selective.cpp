@@ -121,6 +121,9 @@ bool king_attacked(const Position& pos, Side side) {
   return is_attacked(pos, pos.piece_squares[side][0], opponent_of[side]) != 0;
 }
 
+// The plies from the root to the mate of a mate score.
+int mate_distance(int v) { return v > 0 ? mate_in(0) - v : v - mated_in(0); }
+
 void copy_line(PackedMove* pv, const PackedMove* child, int ply, PackedMove m) {
   pv[ply] = m;
   int j = ply + 1;
@@ -505,8 +508,10 @@ int Searcher::root_window(Side side, int depth, int alpha, int beta, PackedMove*
       // A stopped search leaves the move the score it had.
       if (stop_search) return best;
       entry.score = static_cast<int16_t>(v);
-      // A mate is final once it is the exact score, not a bound.
-      if (is_mate_score(v) && alpha < v && v < beta) entry.flags |= MF_FINAL;
+      // A mate is final once it is the exact score, not a bound, and no
+      // shorter one can lie beyond the depth searched: one found deeper,
+      // through extensions, leaves the deepening to look for a shorter.
+      if (is_mate_score(v) && alpha < v && v < beta && mate_distance(v) <= depth) entry.flags |= MF_FINAL;
     }
     root_move_scored = 1;
     if (v > best) {
