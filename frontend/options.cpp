@@ -20,30 +20,27 @@ bool set_threads(const char* text) {
   return true;
 }
 
-bool set_move_overhead(const char* text) {
-  int ms = 0;
-  if (!read_bounded_number(text, MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, ms)) return false;
-  move_overhead_ms = ms;
+// Sets `setting` from a whole number from min to max; false, with the
+// setting as it was, for anything else.
+template <typename Setting>
+bool set_within(const char* text, int min, int max, Setting& setting) {
+  int value = 0;
+  if (!read_bounded_number(text, min, max, value)) return false;
+  setting = static_cast<Setting>(value);
   return true;
+}
+
+bool set_move_overhead(const char* text) {
+  return set_within(text, MOVE_OVERHEAD_MIN, MOVE_OVERHEAD_MAX, move_overhead_ms);
 }
 
 int current_move_overhead() { return move_overhead_ms; }
 
-bool set_search_lines(const char* text) {
-  int lines = 0;
-  if (!read_bounded_number(text, MIN_SEARCH_LINES, MAX_SEARCH_LINES, lines)) return false;
-  search_lines = static_cast<int16_t>(lines);
-  return true;
-}
+bool set_search_lines(const char* text) { return set_within(text, MIN_SEARCH_LINES, MAX_SEARCH_LINES, search_lines); }
 
 int current_search_lines() { return search_lines; }
 
-bool set_strength_elo(const char* text) {
-  int elo = 0;
-  if (!read_bounded_number(text, LEVEL_ELO_MIN, LEVEL_ELO_MAX, elo)) return false;
-  strength_elo = static_cast<int16_t>(elo);
-  return true;
-}
+bool set_strength_elo(const char* text) { return set_within(text, LEVEL_ELO_MIN, LEVEL_ELO_MAX, strength_elo); }
 
 int current_strength_elo() { return strength_elo; }
 
@@ -104,18 +101,28 @@ bool is_named_any_case(const char* option_name, const char* name) {
   return *a == 0 && *b == 0;
 }
 
-}  // namespace
-
-const SpinOption* find_spin_option(const char* name, std::size_t length) {
-  for (const SpinOption& o : spin_options)
-    if (is_named(o.name, name, length)) return &o;
+template <typename Option>
+const Option* find_named(const Option* table, int count, const char* name, std::size_t length) {
+  for (int i = 0; i < count; ++i)
+    if (is_named(table[i].name, name, length)) return &table[i];
   return nullptr;
 }
 
-const SpinOption* find_spin_option_any_case(const char* name) {
-  for (const SpinOption& o : spin_options)
-    if (is_named_any_case(o.name, name)) return &o;
+template <typename Option>
+const Option* find_named_any_case(const Option* table, int count, const char* name) {
+  for (int i = 0; i < count; ++i)
+    if (is_named_any_case(table[i].name, name)) return &table[i];
   return nullptr;
+}
+
+}  // namespace
+
+const SpinOption* find_spin_option(const char* name, std::size_t length) {
+  return find_named(spin_options, spin_option_count, name, length);
+}
+
+const SpinOption* find_spin_option_any_case(const char* name) {
+  return find_named_any_case(spin_options, spin_option_count, name);
 }
 
 const CheckOption check_options[] = {
@@ -125,13 +132,9 @@ const CheckOption check_options[] = {
 const int check_option_count = sizeof check_options / sizeof check_options[0];
 
 const CheckOption* find_check_option(const char* name, std::size_t length) {
-  for (const CheckOption& o : check_options)
-    if (is_named(o.name, name, length)) return &o;
-  return nullptr;
+  return find_named(check_options, check_option_count, name, length);
 }
 
 const CheckOption* find_check_option_any_case(const char* name) {
-  for (const CheckOption& o : check_options)
-    if (is_named_any_case(o.name, name)) return &o;
-  return nullptr;
+  return find_named_any_case(check_options, check_option_count, name);
 }

@@ -104,21 +104,24 @@ TEST(StrengthSession, TheFullStrengthSearchesAsWithoutALevel) {
             plain);
 }
 
-// The depth of the deepest thinking line ("D.  SCORE ..." or with a mark
-// of a new best move) before `end`.
-int deepest_thinking_line(const std::string& out, std::size_t end) {
-  int deepest = 0;
+// The node count of the last thinking line ("D.  SCORE TIME NODES ..." or
+// with a mark of a new best move) before `end`; -1 when there is none.
+long long last_thinking_nodes(const std::string& out, std::size_t end) {
+  long long last = -1;
   for (std::size_t at = 0; at < end; at = out.find('\n', at) + 1) {
-    int depth = 0;
+    int depth = 0, score = 0;
     char mark = 0;
-    if (std::sscanf(out.c_str() + at, "%d%c", &depth, &mark) == 2 && std::strchr(".&+-", mark) && depth > deepest)
-      deepest = depth;
+    long time = 0;
+    long long nodes = 0;
+    if (std::sscanf(out.c_str() + at, "%d%c %d %ld %lld", &depth, &mark, &score, &time, &nodes) == 5 &&
+        std::strchr(".&+-", mark))
+      last = nodes;
     if (out.find('\n', at) == std::string::npos) break;
   }
-  return deepest;
+  return last;
 }
 
-// At the lowest level the node limit ends each search within a few plies,
+// At the lowest level a node limit of a few thousand ends each search,
 // whether the console or xboard set the level.
 TEST(StrengthSession, TheCommandAndTheXboardOptionsSetALevel) {
   struct Case {
@@ -137,9 +140,9 @@ TEST(StrengthSession, TheCommandAndTheXboardOptionsSetALevel) {
     for (const std::string& line : c.lines) send(s, line);
     const std::size_t at = wait_for_line(s, c.moved);
     ASSERT_NE(at, std::string::npos) << s.out;
-    const int deepest = deepest_thinking_line(s.out, at);
-    EXPECT_GE(deepest, 1) << s.out;
-    EXPECT_LE(deepest, 3) << s.out;
+    const long long nodes = last_thinking_nodes(s.out, at);
+    EXPECT_GT(nodes, 0) << s.out;
+    EXPECT_LT(nodes, 20000) << s.out;
     send(s, "quit");
     EXPECT_EQ(wait_exit(s), 0);
     finish(s);
