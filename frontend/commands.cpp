@@ -729,6 +729,9 @@ bool run_command(const char* word, const char* line) {
     }
   } else if (is("new")) {
     reset_game();
+    // The selective search keeps its table from move to move, not into
+    // another game.
+    clear_tt();
     clear_excluded_moves();
     gui_clocks_told = false;
   } else if (is("exclude") || is("include")) {

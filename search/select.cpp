@@ -30,6 +30,8 @@ bool strength_limited = false;
 int16_t strength_elo = LEVEL_ELO_DEFAULT;
 
 LevelPlay strength_setting_play() { return strength_limited ? level_play(strength_elo) : LevelPlay{}; }
+
+bool selective_search_runs() { return selective_search && !running_limits->level.weakens(); }
 PackedMove hint_move;
 int16_t root_score;
 int16_t root_alpha;
@@ -87,7 +89,7 @@ int root_count() { return ply_start[2] - ply_start[1]; }
 // The root searched by the engine's thread, its line into the thread's
 // root_pv.
 int16_t search_root(Position& pos, Side side, int depth, int16_t alpha, int16_t beta) {
-  if (selective_search)
+  if (selective_search_runs())
     return selective_root(pos, search_thread, selective_state, side, depth, alpha, beta,
                           search_thread.root_pv, &root_repetitions);
   return alpha_beta(pos, search_thread, side, 1, depth, alpha, beta, search_thread.root_pv,
@@ -214,8 +216,8 @@ void begin_search(Position& pos, Side side, MoveMode mode) {
   // The selective search keeps its table from one search to the next; the
   // classic one starts afresh, and its entries, scored with its depth
   // bonus, are never read by the other.
-  if (!(selective_search && table_from_selective)) clear_tt();
-  table_from_selective = selective_search;
+  if (!(selective_search_runs() && table_from_selective)) clear_tt();
+  table_from_selective = selective_search_runs();
   report_clock_line(side);
   ordering = OrderingTables{};
   pos.last_to = -1;
@@ -309,7 +311,7 @@ void iterate(Position& pos, Side side) {
 
     const int16_t second = second_root_score();
     end_of_iteration_time_rules(root_score, second);
-    if (selective_search) selective_time_rule(selective_state);
+    if (selective_search_runs()) selective_time_rule(selective_state);
     // A mate in slot 0 is final; a draw is final for its own move only, and
     // a deeper iteration may find another move that wins.
     const uint16_t slot0 = move_list[0].flags;

@@ -25,6 +25,10 @@ extern bool strength_limited;
 extern int16_t strength_elo;
 // The level of the strength setting; the full strength's when it is off.
 LevelPlay strength_setting_play();
+// Whether the running search is the selective one: as the setting says,
+// unless the move is played at a level, which plays as measured, with the
+// classic search.
+bool selective_search_runs();
 // The limits of the running search, as its caller passed them in.
 extern const SearchLimits* running_limits;
 extern PackedMove hint_move;

@@ -88,7 +88,7 @@ void search_as_helper(Position& pos, int index, Side side, int depth_limit) {
     ++depth;
     iteration_depth = static_cast<int16_t>(depth + offset <= depth_limit ? depth + offset : depth);
     int16_t repetitions = 0;
-    if (selective_search)
+    if (selective_search_runs())
       selective_root(pos, t, selective_state, side, iteration_depth, -FULL_WINDOW, FULL_WINDOW, t.root_pv,
                      &repetitions);
     else

@@ -84,7 +84,7 @@ void search_variation(Position& pos, Side side, int depth, int k) {
   {
     const LaterRoot later(k);
     int16_t repetitions = 0;
-    if (selective_search)
+    if (selective_search_runs())
       selective_later_root(pos, search_thread, selective_state, side, depth, v.pv, &repetitions);
     else
       alpha_beta(pos, search_thread, side, 1, depth, -FULL_WINDOW, FULL_WINDOW, v.pv, &repetitions);

@@ -70,21 +70,26 @@ TEST(StrengthSession, ALowLevelSometimesPlaysOtherThanItsBestAndAlwaysLegally) {
   finish(s);
 }
 
-// The last info line and the move of a "go depth 6" after `settings`.
-std::string search_without_level(const std::vector<std::string>& settings) {
+// The nodes of the last info line of a "go depth D" after `settings`,
+// and the move found.
+struct Searched {
+  std::string nodes, move;
+};
+
+Searched search_after(const std::vector<std::string>& settings, int depth) {
   Session s;
   start(s);
   send(s, "uci");
   for (const std::string& line : settings) send(s, line);
   send(s, std::string("position fen ") + positions[1]);
-  send(s, "go depth 6");
+  send(s, "go depth " + std::to_string(depth));
   const std::size_t at = wait_for_line(s, "bestmove ");
-  const std::size_t info = s.out.rfind("info depth 6 ", at);
-  std::string result = "no search";
+  const std::size_t info = s.out.rfind("info depth " + std::to_string(depth) + " ", at);
+  Searched result{"no search", ""};
   if (at != std::string::npos && info != std::string::npos) {
     const std::string line = line_at(s.out, info);
     const std::size_t nodes = line.find(" nodes ");
-    result = line_at(s.out, at) + " after" + line.substr(nodes, line.find(" nps ") - nodes);
+    result = {line.substr(nodes, line.find(" nps ") - nodes), line_at(s.out, at)};
   }
   send(s, "quit");
   wait_exit(s);
@@ -92,9 +97,14 @@ std::string search_without_level(const std::vector<std::string>& settings) {
   return result;
 }
 
+std::string search_without_level(const std::vector<std::string>& settings) {
+  const Searched found = search_after(settings, 6);
+  return found.move + " after" + found.nodes;
+}
+
 TEST(StrengthSession, TheFullStrengthSearchesAsWithoutALevel) {
   const std::string plain = search_without_level({});
-  ASSERT_NE(plain, "no search");
+  ASSERT_NE(plain, " afterno search");
   EXPECT_EQ(search_without_level({"setoption name UCI_Elo value 800"}), plain);
   EXPECT_EQ(search_without_level({"setoption name UCI_LimitStrength value true",
                                   "setoption name UCI_Elo value 2000"}),
@@ -102,6 +112,20 @@ TEST(StrengthSession, TheFullStrengthSearchesAsWithoutALevel) {
   EXPECT_EQ(search_without_level({"setoption name UCI_LimitStrength value true",
                                   "setoption name UCI_LimitStrength value false"}),
             plain);
+}
+
+// A level plays as it was measured, with the classic search, whatever
+// SelectiveSearch says; its choice among the candidates is its own.
+TEST(StrengthSession, ALevelSearchesClassicallyWithTheSelectiveSearchOn) {
+  const std::vector<std::string> level = {"setoption name UCI_LimitStrength value true",
+                                          "setoption name UCI_Elo value 1800"};
+  std::vector<std::string> selective = level;
+  selective.push_back("setoption name SelectiveSearch value true");
+  const Searched classic = search_after(level, 4);
+  ASSERT_NE(classic.nodes, "no search");
+  EXPECT_EQ(search_after(selective, 4).nodes, classic.nodes);
+  EXPECT_NE(search_after({"setoption name SelectiveSearch value true"}, 4).nodes,
+            search_after({}, 4).nodes);
 }
 
 // The node count of the last thinking line ("D.  SCORE TIME NODES ..." or
