@@ -57,6 +57,19 @@ constexpr double constexpr_log(int n) {
   return 2 * sum;
 }
 
+struct LogTable {
+  double of[64];
+};
+// The logarithms are worked out once each: a compiler's budget of steps
+// for a constant expression (clang's) does not cover them worked out for
+// every entry of the table below.
+constexpr LogTable make_logs() {
+  LogTable t{};
+  for (int n = 0; n < 64; ++n) t.of[n] = constexpr_log(n);
+  return t;
+}
+constexpr LogTable logs = make_logs();
+
 struct ReductionTable {
   int8_t plies[64][64];
 };
@@ -65,8 +78,7 @@ struct ReductionTable {
 constexpr ReductionTable make_reductions() {
   ReductionTable t{};
   for (int d = 1; d < 64; ++d)
-    for (int n = 1; n < 64; ++n)
-      t.plies[d][n] = static_cast<int8_t>(0.75 + constexpr_log(d) * constexpr_log(n) / 2.25);
+    for (int n = 1; n < 64; ++n) t.plies[d][n] = static_cast<int8_t>(0.75 + logs.of[d] * logs.of[n] / 2.25);
   return t;
 }
 constexpr ReductionTable reductions = make_reductions();
