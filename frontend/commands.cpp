@@ -176,7 +176,7 @@ void ponder_before_input() {
 bool ponder_wanted() {
   // A level plays as it looks: not on the opponent's time, which would
   // search the reply at full strength.
-  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode || strength_limited) return false;
+  if (easy_mode || hint_move == 0 || book_lines != nullptr || analyze_mode || search_settings.strength_limited) return false;
   if (!xboard_mode) return true;
   return !uci_mode && !force_mode && !game_over && player_side == side_on_move(position);
 }
@@ -362,21 +362,21 @@ void strength_command(const char* line) {
   char word[16] = "";
   const char* q = p;
   if (next_word(q, word, sizeof word) && std::strcmp(word, "full") == 0 && !next_word(q, word, sizeof word)) {
-    strength_limited = false;
+    search_settings.strength_limited = false;
     return;
   }
   int elo = 0;
   if (read_bounded_number(p, LEVEL_ELO_MIN, LEVEL_ELO_MAX, elo)) {
-    strength_elo = static_cast<int16_t>(elo);
-    strength_limited = true;
+    search_settings.strength_elo = static_cast<int16_t>(elo);
+    search_settings.strength_limited = true;
     return;
   }
   if (xboard_mode) {
     std::printf("Error (strength takes a rating from %d to %d, or full): %s\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX,
                 line);
-  } else if (strength_limited) {
+  } else if (search_settings.strength_limited) {
     std::printf("strength takes a rating from %d to %d, or full; it keeps %d\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX,
-                strength_elo);
+                search_settings.strength_elo);
   } else {
     std::printf("strength takes a rating from %d to %d, or full; it keeps full\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
   }
@@ -389,13 +389,13 @@ void selective_command(const char* line) {
   const char* p = rest_of_line(line);
   const bool read = next_word(p, word, sizeof word);
   if (read && std::strcmp(word, "on") == 0) {
-    selective_search = true;
+    search_settings.selective = true;
   } else if (read && std::strcmp(word, "off") == 0) {
-    selective_search = false;
+    search_settings.selective = false;
   } else if (xboard_mode) {
     std::printf("Error (selective takes on or off): %s\n", line);
   } else {
-    std::printf("selective takes on or off; it is %s\n", selective_search ? "on" : "off");
+    std::printf("selective takes on or off; it is %s\n", search_settings.selective ? "on" : "off");
   }
 }
 

@@ -36,13 +36,13 @@ bool set_move_overhead(const char* text) {
 
 int current_move_overhead() { return move_overhead_ms; }
 
-bool set_search_lines(const char* text) { return set_within(text, MIN_SEARCH_LINES, MAX_SEARCH_LINES, search_lines); }
+bool set_search_lines(const char* text) { return set_within(text, MIN_SEARCH_LINES, MAX_SEARCH_LINES, search_settings.lines); }
 
-int current_search_lines() { return search_lines; }
+int current_search_lines() { return search_settings.lines; }
 
-bool set_strength_elo(const char* text) { return set_within(text, LEVEL_ELO_MIN, LEVEL_ELO_MAX, strength_elo); }
+bool set_strength_elo(const char* text) { return set_within(text, LEVEL_ELO_MIN, LEVEL_ELO_MAX, search_settings.strength_elo); }
 
-int current_strength_elo() { return strength_elo; }
+int current_strength_elo() { return search_settings.strength_elo; }
 
 }  // namespace
 
@@ -126,8 +126,8 @@ const SpinOption* find_spin_option_any_case(const char* name) {
 }
 
 const CheckOption check_options[] = {
-    {"UCI_LimitStrength", false, &strength_limited},
-    {"SelectiveSearch", false, &selective_search},
+    {"UCI_LimitStrength", false, &search_settings.strength_limited},
+    {"SelectiveSearch", false, &search_settings.selective},
 };
 const int check_option_count = sizeof check_options / sizeof check_options[0];
 

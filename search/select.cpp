@@ -25,13 +25,11 @@
 std::atomic<int> stop_search = 0;
 constinit thread_local int16_t iteration_depth = 0;
 int16_t max_depth = 29;
-int16_t search_lines = 1;
-bool strength_limited = false;
-int16_t strength_elo = LEVEL_ELO_DEFAULT;
+SearchSettings search_settings;
 
-LevelPlay strength_setting_play() { return strength_limited ? level_play(strength_elo) : LevelPlay{}; }
+LevelPlay strength_setting_play() { return search_settings.strength_limited ? level_play(search_settings.strength_elo) : LevelPlay{}; }
 
-bool selective_search_runs() { return selective_search && !running_limits->level.weakens(); }
+bool selective_search_runs() { return search_settings.selective && !running_limits->level.weakens(); }
 PackedMove hint_move;
 int16_t root_score;
 int16_t root_alpha;
@@ -366,7 +364,7 @@ void pick_best(int first, int last) {
 SearchLimits settings_limits() {
   SearchLimits limits;
   limits.depth = max_depth;
-  limits.lines = search_lines;
+  limits.lines = search_settings.lines;
   return limits;
 }
 

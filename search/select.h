@@ -16,13 +16,20 @@ extern thread_local constinit int16_t iteration_depth;
 // The depth setting ("sd", "depth"), from which the front end derives the
 // depth limit of each search.
 extern int16_t max_depth;
-// The variations setting (MultiPV), from which settings_limits() takes the
-// lines of each search.
-extern int16_t search_lines;
-// The strength setting (UCI_LimitStrength and UCI_Elo): whether the engine
-// plays its moves at a level, and the level's rating (search/strength.h).
-extern bool strength_limited;
-extern int16_t strength_elo;
+// The settings of how the engine searches that the three interfaces set
+// (frontend/options), and from which each search's limits are derived.
+struct SearchSettings {
+  // The variations each search finds (MultiPV).
+  int16_t lines = 1;
+  // Whether the engine plays its moves at a level (UCI_LimitStrength), and
+  // the level's rating (UCI_Elo, search/strength.h).
+  bool strength_limited = false;
+  int16_t strength_elo = LEVEL_ELO_DEFAULT;
+  // Whether it searches selectively (SelectiveSearch, search/selective.h);
+  // false searches as the classic engine does, node for node.
+  bool selective = false;
+};
+extern SearchSettings search_settings;
 // The level of the strength setting; the full strength's when it is off.
 LevelPlay strength_setting_play();
 // Whether the running search is the selective one: as the setting says,

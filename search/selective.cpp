@@ -22,7 +22,6 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-bool selective_search = false;
 constinit thread_local SelectiveState selective_state{};
 
 namespace {
@@ -163,6 +162,7 @@ class Searcher {
 
  private:
   bool enter(int ply);
+  bool play_legal(Side side, const MoveEntry& e, UndoInfo& undo);
   int null_move(Side side, int ply, int depth, int beta, int eval);
   void reward_quiet(Side side, int ply, int depth, PackedMove best, const PackedMove* tried, int count);
 
@@ -170,6 +170,15 @@ class Searcher {
   SearchThread& t_;
   SelectiveState& s_;
 };
+
+// Makes the move of `e`; false, with it taken back, when it leaves the own
+// king attacked: the generator does not test legality.
+inline bool Searcher::play_legal(Side side, const MoveEntry& e, UndoInfo& undo) {
+  play_move(pos_, side, e, undo);
+  if (!king_attacked(pos_, side)) return true;
+  take_back_move(pos_, side, e, undo);
+  return false;
+}
 
 // Counts the node and reads the clock when it is due; false when the
 // search has been stopped.
@@ -249,11 +258,7 @@ int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, b
       if (!exchange_at_least(pos_, e, 0)) continue;
     }
     UndoInfo undo;
-    play_move(pos_, side, e, undo);
-    if (king_attacked(pos_, side)) {
-      take_back_move(pos_, side, e, undo);
-      continue;
-    }
+    if (!play_legal(side, e, undo)) continue;
     ++legal;
     child_pv[ply + 1] = 0;
     const int v = -quiesce(xside, ply + 1, -beta, -alpha, child_pv, false);
@@ -384,11 +389,7 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
       continue;
     const PieceKind mover = pos_.piece_at[e.from];
     UndoInfo undo;
-    play_move(pos_, side, e, undo);
-    if (king_attacked(pos_, side)) {
-      take_back_move(pos_, side, e, undo);
-      continue;
-    }
+    if (!play_legal(side, e, undo)) continue;
     ++legal;
     const bool gives_check = king_attacked(pos_, xside);
     if (may_prune && quiet && !gives_check &&

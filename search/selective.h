@@ -14,10 +14,6 @@
 
 struct Position;  // board/state.h
 
-// Whether the engine searches selectively (the SelectiveSearch option);
-// false searches as the classic engine does, node for node.
-extern bool selective_search;
-
 // What one thread's selective search learns as it goes and keeps from one
 // search to the next: the quiet moves that refuted positions, by history,
 // by ply (killers) and by the move they answered (counter moves), and the

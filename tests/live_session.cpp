@@ -107,6 +107,19 @@ std::string line_at(const std::string& out, std::size_t at) {
   return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+int lines_starting(const std::string& out, const std::string& start) {
+  int count = out.rfind(start, 0) == 0 ? 1 : 0;
+  for (std::size_t at = out.find("\n" + start); at != std::string::npos; at = out.find("\n" + start, at + 1))
+    ++count;
+  return count;
+}
+
+std::string bestmove_at(const std::string& out, std::size_t at) {
+  const std::string line = line_at(out, at);
+  const std::size_t move = line.find(' ') + 1;
+  return line.substr(move, line.find(' ', move) - move);
+}
+
 long long address_space_of(const Session& s) {
   std::ifstream statm("/proc/" + std::to_string(s.pid) + "/statm");
   long long pages = -1;

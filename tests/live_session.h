@@ -38,6 +38,10 @@ void finish(Session& s);
 std::string engine_move(const Session& s, std::size_t from = 0);
 // The line that starts at `at`, without its line feed.
 std::string line_at(const std::string& out, std::size_t at);
+// How many lines of `out` start with `start`.
+int lines_starting(const std::string& out, const std::string& start);
+// The move of the UCI line "bestmove MOVE [ponder MOVE]" that starts at `at`.
+std::string bestmove_at(const std::string& out, std::size_t at);
 // The child's address space in bytes (Linux /proc), or -1.
 long long address_space_of(const Session& s);
 // The threads the child runs (Linux /proc), or -1. A sanitizer's runtime may

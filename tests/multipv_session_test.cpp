@@ -97,11 +97,6 @@ void expect_best_first(const VariationsByDepth& found, int deepest, std::size_t 
   }
 }
 
-std::string bestmove_of(const std::string& out, std::size_t at) {
-  const std::string line = line_at(out, at);
-  return line.substr(9, line.find(' ', 9) - 9);
-}
-
 // A middlegame position out of the book, so that the search runs.
 const char* const middlegame = "position startpos moves e2e4 c7c5 g1f3 d7d6 b1c3";
 
@@ -122,7 +117,7 @@ TEST(MultiPvSession, UciGivesThreeDistinctMovesBestFirstAtEachDepth) {
     // search of the best gave it.
     for (int depth = 3; depth <= 6; ++depth)
       for (const Variation& v : found.at(depth)) EXPECT_GE(v.plies, 3) << "depth " << depth << "\n" << s.out;
-    EXPECT_EQ(bestmove_of(s.out, best), found.at(6)[0].move) << s.out;
+    EXPECT_EQ(bestmove_at(s.out, best), found.at(6)[0].move) << s.out;
     send(s, "quit");
     EXPECT_EQ(wait_exit(s), 0);
     finish(s);
@@ -157,7 +152,7 @@ TEST(MultiPvSession, UciLinesAreTheLegalMovesAndAMateComesFirst) {
     if (*c.first) {
       EXPECT_EQ(first, c.first) << s.out;
     }
-    EXPECT_EQ(bestmove_of(s.out, best), first) << s.out;
+    EXPECT_EQ(bestmove_at(s.out, best), first) << s.out;
     send(s, "quit");
     EXPECT_EQ(wait_exit(s), 0);
     finish(s);

@@ -48,11 +48,11 @@ class ParallelSearchModes : public ParallelSearch, public testing::WithParamInte
  protected:
   void SetUp() override {
     ParallelSearch::SetUp();
-    selective_search = GetParam();
+    search_settings.selective = GetParam();
     clear_tt();
   }
   void TearDown() override {
-    selective_search = false;
+    search_settings.selective = false;
     ParallelSearch::TearDown();
   }
 };

@@ -39,15 +39,6 @@ std::string word_after(const std::string& out, std::size_t at, const std::string
   return line.substr(prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
 }
 
-// How many lines of the output start with `start`.
-int lines_starting(const std::string& out, const std::string& start) {
-  int count = out.rfind(start, 0) == 0 ? 1 : 0;
-  for (std::size_t at = out.find("\n" + start); at != std::string::npos;
-       at = out.find("\n" + start, at + 1))
-    ++count;
-  return count;
-}
-
 struct StopCase {
   const char* name;
   // Sets four threads and starts a search of the initial position with no

@@ -99,13 +99,13 @@ void prepare_root(Side side, int16_t depth) {
 class SearchModes : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    selective_search = GetParam();
+    search_settings.selective = GetParam();
     selective_state = SelectiveState{};
     // The selective search keeps its table between searches: each case
     // starts from an empty one.
     clear_tt();
   }
-  void TearDown() override { selective_search = false; }
+  void TearDown() override { search_settings.selective = false; }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothSearches, SearchModes, testing::Bool(),

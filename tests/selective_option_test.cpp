@@ -9,7 +9,7 @@
 #include "board/settings.h"
 #include "frontend/commands.h"
 #include "frontend/uci.h"
-#include "search/selective.h"
+#include "search/select.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -70,16 +70,16 @@ TEST(SelectiveOption, EveryInterfaceSetsItAndRefusesABadValue) {
   };
   for (const auto& c : cases) {
     fresh_engine();
-    selective_search = c.before;
+    search_settings.selective = c.before;
     EXPECT_EQ(carry_out(c.where, c.line), c.printed) << c.line;
-    EXPECT_EQ(selective_search, c.after) << c.line;
+    EXPECT_EQ(search_settings.selective, c.after) << c.line;
   }
-  selective_search = false;
+  search_settings.selective = false;
   fresh_engine();
 }
 
 TEST(SelectiveOption, OffByDefaultAndOfferedByEachProtocol) {
-  EXPECT_FALSE(selective_search);
+  EXPECT_FALSE(search_settings.selective);
   fresh_engine();
   const std::string features = carry_out(Interface::XBOARD, "protover 2");
   EXPECT_NE(features.find("feature option=\"SelectiveSearch -check 0\"\n"), std::string::npos) << features;

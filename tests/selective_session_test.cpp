@@ -25,13 +25,6 @@ std::string word_after(const std::string& out, std::size_t at, const std::string
   return line.substr(prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
 }
 
-int lines_starting(const std::string& out, const std::string& start) {
-  int count = out.rfind(start, 0) == 0 ? 1 : 0;
-  for (std::size_t at = out.find("\n" + start); at != std::string::npos; at = out.find("\n" + start, at + 1))
-    ++count;
-  return count;
-}
-
 struct SessionCase {
   const char* name;
   std::vector<std::string> setup;

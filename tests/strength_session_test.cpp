@@ -32,11 +32,6 @@ std::string best_before(const std::string& out, std::size_t at) {
   return line.substr(pv + 4, line.find(' ', pv + 4) - pv - 4);
 }
 
-std::string bestmove_at(const std::string& out, std::size_t at) {
-  const std::string line = line_at(out, at);
-  return line.substr(9, line.find(' ', 9) - 9);
-}
-
 TEST(StrengthSession, ALowLevelSometimesPlaysOtherThanItsBestAndAlwaysLegally) {
   Session s;
   start(s);
@@ -119,8 +114,7 @@ TEST(StrengthSession, TheFullStrengthSearchesAsWithoutALevel) {
 TEST(StrengthSession, ALevelSearchesClassicallyWithTheSelectiveSearchOn) {
   const std::vector<std::string> level = {"setoption name UCI_LimitStrength value true",
                                           "setoption name UCI_Elo value 1800"};
-  std::vector<std::string> selective = level;
-  selective.push_back("setoption name SelectiveSearch value true");
+  const std::vector<std::string> selective = {level[0], level[1], "setoption name SelectiveSearch value true"};
   const Searched classic = search_after(level, 4);
   ASSERT_NE(classic.nodes, "no search");
   EXPECT_EQ(search_after(selective, 4).nodes, classic.nodes);
