@@ -1,7 +1,9 @@
 // Live sessions with the selective search on, set as each protocol sets
 // it: under UCI with two threads and with pondering, under xboard in a
 // game with two threads and in analysis. Each search answers once, with a
-// legal move of the position, and the engine is then idle.
+// legal move of the position, and the engine is then idle. The games
+// search to a set depth with time to spare: a slow machine (or a sanitizer
+// build) must not end them early, before the line waited for.
 #include <set>
 #include <string>
 #include <vector>
@@ -44,14 +46,14 @@ TEST(SelectiveSession, EachProtocolSearchesAndAnswersWithALegalMove) {
   const SessionCase cases[] = {
       {"UCI, two threads",
        {"uci", "setoption name SelectiveSearch value true", "setoption name Threads value 2",
-        std::string("position fen ") + kStart, "go movetime 700"},
+        std::string("position fen ") + kStart, "go depth 4 movetime 60000"},
        "info depth 4", "", "bestmove ", "isready", "readyok"},
       {"UCI pondering",
        {"uci", "setoption name SelectiveSearch value true", std::string("position fen ") + kStart,
         "go ponder wtime 3000 btime 3000"},
        "info depth 6", "ponderhit", "bestmove ", "isready", "readyok"},
       {"xboard game, two threads",
-       {"xboard", "protover 2", "option SelectiveSearch=1", "cores 2", "post", "st 1", "force",
+       {"xboard", "protover 2", "option SelectiveSearch=1", "cores 2", "post", "sd 4", "st 60", "force",
         std::string("setboard ") + kStart, "go"},
        " 4", "", "move ", "ping 1", "pong 1"},
       {"xboard analysis",
