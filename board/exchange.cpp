@@ -77,5 +77,13 @@ int exchange_gain(const Position& pos, const MoveEntry& entry) {
 }
 
 bool exchange_at_least(const Position& pos, const MoveEntry& entry, int threshold) {
+  // Without a promotion the exchange gains at most the victim, and at least
+  // the victim less the piece that takes, which the other side may win back
+  // at once: most captures are judged without working the exchange out.
+  if (!(entry.flags & MF_PROMOTE)) {
+    const int victim = piece_value[(entry.flags & MF_EN_PASSANT) ? PAWN : pos.piece_at[entry.to]];
+    if (victim < threshold) return false;
+    if (victim - piece_value[pos.piece_at[entry.from]] >= threshold) return true;
+  }
   return exchange_gain(pos, entry) >= threshold;
 }

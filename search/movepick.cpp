@@ -15,14 +15,34 @@ int capture_rank(const Position& pos, const MoveEntry& e) {
          piece_value[pos.piece_at[e.from]] / 10;
 }
 
-int16_t quiet_key(const SelectiveState& s, Side side, int ply, PackedMove m, PackedMove counter) {
+int16_t quiet_key(const Position& pos, const SelectiveState& s, Side side, int ply, PackedMove m,
+                  PackedMove counter) {
   if (m == s.killers[ply][0]) return KEY_KILLER;
   if (m == s.killers[ply][1]) return KEY_KILLER - 1;
   if (m == counter) return KEY_COUNTER;
-  return s.history[side][move_from(m)][move_to(m)];
+  return static_cast<int16_t>(quiet_score(s, side, ply, pos.piece_at[move_from(m)], m));
 }
 
 }  // namespace
+
+bool previous_move(const SelectiveState& s, int ply, int back, int& kind, int& to) {
+  const int at = ply - 1 - back;
+  if (at < 1 || s.null_at[at] || s.move_at[at] == 0) return false;
+  kind = s.mover_at[at];
+  to = move_to(s.move_at[at]);
+  return true;
+}
+
+int quiet_score(const SelectiveState& s, Side side, int ply, PieceKind kind, PackedMove m) {
+  const int to = move_to(m);
+  int score = s.history[side][move_from(m)][to];
+  for (int back = 0; back < 2; ++back) {
+    int previous_kind, previous_to;
+    if (previous_move(s, ply, back, previous_kind, previous_to))
+      score += s.continuation[side][back][previous_kind][previous_to][kind][to];
+  }
+  return score > HISTORY_LIMIT ? HISTORY_LIMIT : score < -HISTORY_LIMIT ? -HISTORY_LIMIT : score;
+}
 
 bool takes_piece(const Position& pos, const MoveEntry& e) {
   return pos.side_at[e.to] != NEUTRAL || (e.flags & MF_EN_PASSANT);
@@ -45,7 +65,7 @@ void order_moves(const Position& pos, const SelectiveState& s, Side side, int pl
     else if (takes_piece(pos, e) || promotion == QUEEN)
       key = (exchange_at_least(pos, e, 0) ? KEY_GOOD_CAPTURE : KEY_BAD_CAPTURE) + capture_rank(pos, e);
     else
-      key = quiet_key(s, side, ply, m, counter);
+      key = quiet_key(pos, s, side, ply, m, counter);
     e.score = static_cast<int16_t>(key);
   }
 }

@@ -1,8 +1,9 @@
 // The order in which the selective search tries the moves of a node: the
 // transposition table's move, captures that win or hold material (by the
 // static exchange, the most valuable victim first), the ply's killers,
-// the counter move of the last move, the other quiet moves by history,
-// then captures that lose material and last the under-promotions. The
+// the counter move of the last move, the other quiet moves by history and
+// by how they fared after the same moves one and two plies back
+// (continuation), then captures that lose material and last the under-promotions. The
 // moves are generated at once; the stages are ranges of an ordering key
 // written over each entry's score, and the next move is the one of the
 // highest key left.
@@ -26,6 +27,14 @@ constexpr int16_t KEY_UNDER_PROMOTION = -30000;
 // Whether a move of that key is one the search reduces and prunes as a
 // quiet move: neither the table's move, a capture, a killer nor a counter.
 constexpr bool is_plain_quiet_key(int key) { return key <= HISTORY_LIMIT && key >= -HISTORY_LIMIT; }
+
+// The kind and target square of the move made `back` + 1 plies before
+// `ply` (back 0 or 1), by which the continuation tables are indexed; false
+// where that was a null move or lies above the root.
+bool previous_move(const SelectiveState& s, int ply, int back, int& kind, int& to);
+// What the history and the continuation tables say of the quiet move `m`
+// of the piece of `kind`, by `side` at `ply`, within +-HISTORY_LIMIT.
+int quiet_score(const SelectiveState& s, Side side, int ply, PieceKind kind, PackedMove m);
 
 // Whether the entry takes a piece (en passant included).
 bool takes_piece(const Position& pos, const MoveEntry& e);

@@ -46,6 +46,7 @@ constexpr int LATE_MOVE_PRUNING_DEPTH = 3;
 constexpr int BAD_CAPTURE_PRUNING_DEPTH = 3;
 constexpr int LMR_MIN_DEPTH = 3;
 constexpr int QUIESCENCE_DELTA = 200;
+constexpr int IIR_DEPTH = 4;
 
 // ln(n) for n in 0..63 (0 for 0 and 1), by the series of atanh.
 constexpr double constexpr_log(int n) {
@@ -165,6 +166,7 @@ class Searcher {
   bool play_legal(Side side, const MoveEntry& e, UndoInfo& undo);
   int null_move(Side side, int ply, int depth, int beta, int eval);
   void reward_quiet(Side side, int ply, int depth, PackedMove best, const PackedMove* tried, int count);
+  void adjust_quiet(Side side, int ply, PackedMove m, int bonus);
 
   Position& pos_;
   SearchThread& t_;
@@ -307,11 +309,24 @@ int Searcher::null_move(Side side, int ply, int depth, int beta, int eval) {
   return verified >= beta ? v : verified;
 }
 
+// The history and continuation entries of the quiet move `m` at `ply`
+// gain `bonus` (or lose it).
+void Searcher::adjust_quiet(Side side, int ply, PackedMove m, int bonus) {
+  const int from = move_from(m), to = move_to(m);
+  adjust_history(s_.history[side][from][to], bonus);
+  const PieceKind kind = pos_.piece_at[from];
+  for (int back = 0; back < 2; ++back) {
+    int previous_kind, previous_to;
+    if (previous_move(s_, ply, back, previous_kind, previous_to))
+      adjust_history(s_.continuation[side][back][previous_kind][previous_to][kind][to], bonus);
+  }
+}
+
 void Searcher::reward_quiet(Side side, int ply, int depth, PackedMove best, const PackedMove* tried, int count) {
   const int bonus = depth * depth;
-  adjust_history(s_.history[side][move_from(best)][move_to(best)], bonus);
+  adjust_quiet(side, ply, best, bonus);
   for (int i = 0; i < count; ++i)
-    if (tried[i] != best) adjust_history(s_.history[side][move_from(tried[i])][move_to(tried[i])], -bonus);
+    if (tried[i] != best) adjust_quiet(side, ply, tried[i], -bonus);
   if (s_.killers[ply][0] != best) {
     s_.killers[ply][1] = s_.killers[ply][0];
     s_.killers[ply][0] = best;
@@ -367,6 +382,10 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
     }
   }
 
+  // Without a move from the table the order is a guess, and the search
+  // that follows fills the table: a ply less.
+  if (depth >= IIR_DEPTH && hit.move == 0) --depth;
+
   generate_moves(pos_, ply, side);
   const int first = ply_start[ply], end = ply_start[ply + 1];
   order_moves(pos_, s_, side, ply, first, end, hit.move);
@@ -412,7 +431,7 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
         r = reductions.plies[at_most(depth, 63)][at_most(legal, 63)];
         r += improving ? 0 : 1;
         r -= pv_node ? 1 : 0;
-        r -= s_.history[side][e.from][e.to] / 5000;
+        r -= e.score / 5000;
         r = at_least(0, at_most(r, new_depth - 1));
       }
       v = -search(xside, ply + 1, new_depth - r, -alpha - 1, -alpha, child_pv, true);

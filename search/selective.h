@@ -2,7 +2,8 @@
 // off unless asked for: principal variation search with aspiration windows
 // at the root, null-move pruning, late-move reductions, futility pruning
 // near the leaves, a quiescence search that leaves out losing captures,
-// and move ordering by static exchange, killers, counter moves and history.
+// and move ordering by static exchange, killers, counter moves, history and
+// the continuation of the moves before.
 // It searches the same board with the same evaluation, and keeps the root
 // list as the classic root does (select.cpp reads it alike).
 #pragma once
@@ -16,8 +17,9 @@ struct Position;  // board/state.h
 
 // What one thread's selective search learns as it goes and keeps from one
 // search to the next: the quiet moves that refuted positions, by history,
-// by ply (killers) and by the move they answered (counter moves), and the
-// path from the root.
+// by ply (killers), by the move they answered (counter moves) and by the
+// moves one and two plies before them (continuation), and the path from
+// the root.
 struct SelectiveState {
   // By side, from and to square: how often a quiet move cut off, less how
   // often it was tried in vain, within +-HISTORY_LIMIT.
@@ -26,6 +28,11 @@ struct SelectiveState {
   // By side of the answer, and the kind and target square of the move it
   // answers.
   PackedMove counter[2][8][64];
+  // By side of the reply, for the move one ply back (0) and two plies back
+  // (1): by that move's kind and target square, how often each quiet
+  // reply, by its kind and target, cut off, less how often it was tried in
+  // vain, within +-HISTORY_LIMIT.
+  int16_t continuation[2][2][7][64][7][64];
   // At each ply of the path: the static evaluation (NO_EVAL in check), the
   // move made from there with the kind that made it, and whether that move
   // was a null move.

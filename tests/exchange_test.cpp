@@ -68,3 +68,28 @@ TEST(Exchange, GainOfTheWholeExchangeOnTheSquare) {
     EXPECT_FALSE(exchange_at_least(position, *e, c.gain + 1)) << c.fen << " " << c.move;
   }
 }
+
+// The threshold test answers most moves from the victim and the taker
+// alone; it must agree with the whole exchange for every move, quiet moves,
+// promotions, en passant and king moves among them.
+TEST(Exchange, ThresholdAgreesWithTheWholeExchangeForEveryMove) {
+  const char* fens[] = {
+      "r1bqk2r/pp2nppp/2n1p3/2ppP3/3P4/P1PB1N2/2P2PPP/R1BQK2R w KQkq - 1 8",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "4k3/1P4p1/8/3pP3/8/2n5/p5P1/R3K2R w KQ d6 0 1",
+      "3r2k1/1b3ppp/p3pn2/1pq5/4P3/1BN2Q2/PPP2PPP/3R2K1 b - - 0 1",
+  };
+  for (const char* fen : fens) {
+    fresh_engine();
+    load_fen(fen);
+    const Side side = side_on_move(position);
+    generate_moves(position, 2, side);
+    for (int i = ply_start[2]; i < ply_start[3]; ++i) {
+      const MoveEntry& e = move_list[i];
+      const int gain = exchange_gain(position, e);
+      for (int threshold = -1300; threshold <= 1300; threshold += 50)
+        EXPECT_EQ(exchange_at_least(position, e, threshold), gain >= threshold)
+            << fen << " move " << pack_entry(e) << " threshold " << threshold;
+    }
+  }
+}
