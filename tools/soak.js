@@ -6,7 +6,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const opts = { games: 20, jobs: Math.max(1, os.cpus().length - 1), depth: 3, seed: 1,
+// --selective 1 plays with the selective search instead of the classic one.
+const opts = { games: 20, jobs: Math.max(1, os.cpus().length - 1), depth: 3, seed: 1, selective: 0,
                engine: path.join(__dirname, '..', 'build', 'veldrane'), timeout: 300 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
@@ -44,7 +45,8 @@ function playGame(index) {
     child.stderr.on('data', d => { err += d; });
     const timer = setTimeout(() => child.kill('SIGKILL'), opts.timeout * 1000);
     child.stdin.on('error', () => {});
-    child.stdin.end(`xboard\nnew\nsetboard ${fen}\ndepth\n${opts.depth}\nboth\n`);
+    const search = opts.selective ? 'selective on\n' : '';
+    child.stdin.end(`xboard\nnew\n${search}setboard ${fen}\ndepth\n${opts.depth}\nboth\n`);
     child.on('close', (code, signal) => {
       clearTimeout(timer);
       fs.rmSync(dir, { recursive: true, force: true });
