@@ -3,10 +3,10 @@
 // static exchange, the most valuable victim first), the ply's killers,
 // the counter move of the last move, the other quiet moves by history and
 // by how they fared after the same moves one and two plies back
-// (continuation), then captures that lose material and last the under-promotions. The
-// moves are generated at once; the stages are ranges of an ordering key
-// written over each entry's score, and the next move is the one of the
-// highest key left.
+// (continuation), then captures that lose material and last the
+// under-promotions. The moves are generated at once; the stages are ranges
+// of an ordering key written over each entry's score, and the next move is
+// the one of the highest key left.
 #pragma once
 
 #include <cstdint>
