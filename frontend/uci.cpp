@@ -394,6 +394,7 @@ void go_command(const char* p) {
   player_side = opponent_of[searched_side];
   go_limits = SearchLimits{};
   go_limits.lines = search_settings.lines;
+  go_limits.selective = search_settings.selective;
   read_searchmoves(p, is_go_word, go_limits);
   // A zero limit is answered at once with the move of the first iteration,
   // which always completes.

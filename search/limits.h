@@ -49,6 +49,10 @@ struct SearchLimits {
   // with its line, then the best of the others, and so on. The move
   // played is the first's.
   int16_t lines = 1;
+  // Whether the selective search runs rather than the classic one (the
+  // SelectiveSearch setting when the search began); a level plays with the
+  // classic search whatever it says (selective_search_runs).
+  bool selective = false;
   // The level the move is played at: full strength unless set (see
   // play_at_level).
   LevelPlay level;

@@ -29,7 +29,7 @@ SearchSettings search_settings;
 
 LevelPlay strength_setting_play() { return search_settings.strength_limited ? level_play(search_settings.strength_elo) : LevelPlay{}; }
 
-bool selective_search_runs() { return search_settings.selective && !running_limits->level.weakens(); }
+bool selective_search_runs() { return running_limits->selective && !running_limits->level.weakens(); }
 PackedMove hint_move;
 int16_t root_score;
 int16_t root_alpha;
@@ -365,6 +365,7 @@ SearchLimits settings_limits() {
   SearchLimits limits;
   limits.depth = max_depth;
   limits.lines = search_settings.lines;
+  limits.selective = search_settings.selective;
   return limits;
 }
 
@@ -444,6 +445,7 @@ int64_t search_fixed_depth(Position& pos, Side side, int16_t depth) {
   limits.depth = depth;
   limits.infinite = true;
   limits.book = false;
+  limits.selective = search_settings.selective;
   const RunningLimits running(limits);
   search_quiet = 1;
   iteration_depth = 0;

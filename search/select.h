@@ -32,9 +32,9 @@ struct SearchSettings {
 extern SearchSettings search_settings;
 // The level of the strength setting; the full strength's when it is off.
 LevelPlay strength_setting_play();
-// Whether the running search is the selective one: as the setting says,
-// unless the move is played at a level, which plays as measured, with the
-// classic search.
+// Whether the running search is the selective one: as its limits say (the
+// setting when it began), unless the move is played at a level, which
+// plays as measured, with the classic search.
 bool selective_search_runs();
 // The limits of the running search, as its caller passed them in.
 extern const SearchLimits* running_limits;
