@@ -242,9 +242,10 @@ int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, b
   const Square enemy_king = pos_.piece_squares[xside][0];
   const int first = ply_start[ply], end = ply_start[ply + 1];
   PackedMove child_pv[MAX_PLY];
+  NextMove next(first, end);
   int legal = 0;
   for (int i = first; i < end; ++i) {
-    bring_next_move(i, end);
+    next.bring(i);
     const MoveEntry e = move_list[i];
     if (!in_check) {
       const PieceKind promotion = promotion_of(e);
@@ -395,8 +396,9 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
   int legal = 0, quiets = 0;
   PackedMove tried[64];
   PackedMove child_pv[MAX_PLY];
+  NextMove next(first, end);
   for (int i = first; i < end; ++i) {
-    bring_next_move(i, end);
+    next.bring(i);
     const MoveEntry e = move_list[i];
     const PackedMove m = pack_entry(e);
     // A pawn's step to the seventh rank threatens to promote: never reduced or pruned.
