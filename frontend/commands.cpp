@@ -270,9 +270,17 @@ MoveBudget fixed_time_budget() {
   return MoveBudget{0, clamp_ms(budget - time_margin_ms(budget) - move_overhead_ms)};
 }
 
+// The share of a whole game's clock that a move aims at: a thirtieth, and
+// with the selective search a twentieth. That search stops its iterations
+// early (a stable best move spends a quarter to a half of the target), so
+// at a thirtieth it ended its games with a third of its clock unused; a
+// twentieth scored better in games against a thirtieth.
+constexpr int CLOCK_SHARE = 30;
+constexpr int SELECTIVE_CLOCK_SHARE = 20;
+
 // A clock: the time rules aim at an equal share of what is left for the
 // moves up to the next time control, with one move to spare, or on a clock
-// for the whole game at a thirtieth of it and three quarters of the
+// for the whole game at its share of it and three quarters of the
 // increment (the increment comes only after the move, and the GUI's and
 // the pipes' share of each move is paid from it). However far the rules
 // stretch the target, a move takes at most five times it and never more
@@ -286,7 +294,8 @@ MoveBudget clock_budget() {
     const long long to_go = moves_left[computer_side] > 1 ? moves_left[computer_side] : 1;
     target = left / (to_go + 1);
   } else {
-    target = left / 30 + 3LL * time_increment_ms / 4;
+    const bool selective = search_settings.selective && !strength_setting_play().weakens();
+    target = left / (selective ? SELECTIVE_CLOCK_SHARE : CLOCK_SHARE) + 3LL * time_increment_ms / 4;
   }
   const long long limit = 5 * target < left / 5 ? 5 * target : left / 5;
   return MoveBudget{clamp_ms((target < limit ? target : limit) - move_overhead_ms),

@@ -47,6 +47,12 @@ constexpr int BAD_CAPTURE_PRUNING_DEPTH = 3;
 constexpr int LMR_MIN_DEPTH = 3;
 constexpr int QUIESCENCE_DELTA = 200;
 constexpr int IIR_DEPTH = 4;
+// A cut-off at depth d moves a quiet move's history by 8 d^2, at most a
+// tenth of the limit: large enough that a few cut-offs tell in the order
+// and in the reductions (d^2 alone took hundreds; 16 and 32 d^2 measured
+// about as well as 8).
+constexpr int HISTORY_BONUS_SCALE = 8;
+constexpr int HISTORY_BONUS_MAX = HISTORY_LIMIT / 10;
 
 // ln(n) for n in 0..63 (0 for 0 and 1), by the series of atanh.
 constexpr double constexpr_log(int n) {
@@ -146,7 +152,7 @@ void copy_line(PackedMove* pv, const PackedMove* child, int ply, PackedMove m) {
 // Moves that cut off gain history, those tried before them in vain lose it;
 // the gain shrinks as the count nears its limit, so that it never leaves it.
 void adjust_history(int16_t& h, int bonus) {
-  const int b = bonus > 1600 ? 1600 : bonus < -1600 ? -1600 : bonus;
+  const int b = bonus > HISTORY_BONUS_MAX ? HISTORY_BONUS_MAX : bonus < -HISTORY_BONUS_MAX ? -HISTORY_BONUS_MAX : bonus;
   const int v = h + b - h * (b < 0 ? -b : b) / HISTORY_LIMIT;
   h = clamp_score(v, -HISTORY_LIMIT, HISTORY_LIMIT);
 }
@@ -324,7 +330,7 @@ void Searcher::adjust_quiet(Side side, int ply, PackedMove m, int bonus) {
 }
 
 void Searcher::reward_quiet(Side side, int ply, int depth, PackedMove best, const PackedMove* tried, int count) {
-  const int bonus = depth * depth;
+  const int bonus = HISTORY_BONUS_SCALE * depth * depth;
   adjust_quiet(side, ply, best, bonus);
   for (int i = 0; i < count; ++i)
     if (tried[i] != best) adjust_quiet(side, ply, tried[i], -bonus);

@@ -237,6 +237,40 @@ TEST(GuiClocks, TheMoveOverheadCutsEveryBudget) {
   fresh_engine();
 }
 
+TEST(GuiClocks, TheSelectiveSearchAimsAtAGreaterShareOfTheClock) {
+  // A twentieth of a whole game's clock in place of a thirtieth, with the
+  // same limit; a strength level plays with the classic search, and with
+  // its share. A control of so many moves is shared out alike.
+  const struct {
+    bool selective, limited;
+    const char* level;
+    int16_t moves_left;
+    int32_t target_ms, limit_ms;
+  } cases[] = {
+      {false, false, "level 0 0:10 0.1", 0, 408, 2000},  // 333 + 75
+      {true, false, "level 0 0:10 0.1", 0, 575, 2000},   // 500 + 75
+      {true, true, "level 0 0:10 0.1", 0, 408, 2000},    // the level's classic search
+      {true, false, "level 40 5 0", 40, 243, 1215},      // 10000 / 41, as without it
+  };
+  for (const auto& c : cases) {
+    fresh_engine();
+    search_settings.selective = c.selective;
+    search_settings.strength_limited = c.limited;
+    command(c.level);
+    command("force");
+    command("white");
+    command("time 1000");
+    moves_left[WHITE] = c.moves_left;
+    computer_side = WHITE;
+    const MoveBudget budget = gui_move_budget();
+    EXPECT_EQ(budget.target_ms, c.target_ms) << c.level << (c.selective ? " selective" : "") << (c.limited ? " at a level" : "");
+    EXPECT_EQ(budget.limit_ms, c.limit_ms) << c.level;
+  }
+  search_settings.selective = false;
+  search_settings.strength_limited = false;
+  fresh_engine();
+}
+
 TEST(LevelCommand, IncrementsInFractionsOfASecond) {
   const struct {
     const char* line;
