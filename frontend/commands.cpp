@@ -271,12 +271,13 @@ MoveBudget fixed_time_budget() {
 }
 
 // The share of a whole game's clock that a move aims at: a thirtieth, and
-// with the selective search a twentieth. That search stops its iterations
+// with the selective search a fifteenth. That search stops its iterations
 // early (a stable best move spends a quarter to a half of the target), so
-// at a thirtieth it ended its games with a third of its clock unused; a
-// twentieth scored better in games against a thirtieth.
+// at a thirtieth it ended its games with a third of its clock unused; in
+// games a twentieth scored better than a thirtieth, and a fifteenth better
+// than a twentieth.
 constexpr int CLOCK_SHARE = 30;
-constexpr int SELECTIVE_CLOCK_SHARE = 20;
+constexpr int SELECTIVE_CLOCK_SHARE = 15;
 
 // A clock: the time rules aim at an equal share of what is left for the
 // moves up to the next time control, with one move to spare, or on a clock

@@ -238,7 +238,7 @@ TEST(GuiClocks, TheMoveOverheadCutsEveryBudget) {
 }
 
 TEST(GuiClocks, TheSelectiveSearchAimsAtAGreaterShareOfTheClock) {
-  // A twentieth of a whole game's clock in place of a thirtieth, with the
+  // A fifteenth of a whole game's clock in place of a thirtieth, with the
   // same limit; a strength level plays with the classic search, and with
   // its share. A control of so many moves is shared out alike.
   const struct {
@@ -248,7 +248,7 @@ TEST(GuiClocks, TheSelectiveSearchAimsAtAGreaterShareOfTheClock) {
     int32_t target_ms, limit_ms;
   } cases[] = {
       {false, false, "level 0 0:10 0.1", 0, 408, 2000},  // 333 + 75
-      {true, false, "level 0 0:10 0.1", 0, 575, 2000},   // 500 + 75
+      {true, false, "level 0 0:10 0.1", 0, 741, 2000},   // 666 + 75
       {true, true, "level 0 0:10 0.1", 0, 408, 2000},    // the level's classic search
       {true, false, "level 40 5 0", 40, 243, 1215},      // 10000 / 41, as without it
   };
