@@ -298,22 +298,10 @@ int16_t alpha_beta(Position& pos, SearchThread& t, Side side, int ply, int depth
   int best_index = first;
 
   PackedMove child_pv[MAX_PLY];
-  alignas(16) int16_t pick_scores[PICK_CAPACITY];
-  // A short list is quicker to scan than to copy.
-  const bool packed = ply > 1 && best < beta && end - first > PICK_BLOCK &&
-                      load_pick_scores(move_list + first, end - first, MOVE_LIST_SIZE - first,
-                                       pick_scores);
+  // The root list keeps the order its caller gave it.
+  NextMove next(first, end, ply > 1 && best < beta);
   for (int i = first; i < end && best < beta; ++i) {
-    if (ply > 1) {
-      const int top = packed ? first + pick_best(pick_scores, i - first, end - first)
-                             : pick_best_in_list(move_list, i, end);
-      if (top != i) {
-        const MoveEntry t = move_list[i];
-        move_list[i] = move_list[top];
-        move_list[top] = t;
-        if (packed) pick_scores[top - first] = pick_scores[i - first];
-      }
-    }
+    if (ply > 1) next.bring(i);
     MoveEntry& entry = move_list[i];
     child_pv[ply + 1] = 0;
     if (prune && s + entry.score < alpha) break;

@@ -72,19 +72,3 @@ void order_moves(const Position& pos, const SelectiveState& s, Side side, int pl
 void order_captures(const Position& pos, int first, int end) {
   for (int i = first; i < end; ++i) move_list[i].score = static_cast<int16_t>(capture_rank(pos, move_list[i]));
 }
-
-// A short list is quicker to scan than to copy.
-NextMove::NextMove(int first, int end)
-    : first_(first),
-      end_(end),
-      packed_(end - first > PICK_BLOCK &&
-              load_pick_scores(move_list + first, end - first, MOVE_LIST_SIZE - first, keys_)) {}
-
-void NextMove::bring(int i) {
-  const int top = packed_ ? first_ + pick_best(keys_, i - first_, end_ - first_) : pick_best_in_list(move_list, i, end_);
-  if (top == i) return;
-  const MoveEntry t = move_list[i];
-  move_list[i] = move_list[top];
-  move_list[top] = t;
-  if (packed_) keys_[top - first_] = keys_[i - first_];
-}

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/pick.h"
 #include "search/selective.h"
 
 struct Position;  // board/state.h
@@ -47,17 +46,3 @@ void order_moves(const Position& pos, const SelectiveState& s, Side side, int pl
 // The same for the captures and promotions of a quiescence node: by the
 // victim and the taker alone.
 void order_captures(const Position& pos, int first, int end);
-// Brings the entry of the highest key among move_list[first + k .. end)
-// to first + k, for k = 0, 1, ... in turn. The keys of a long list are
-// copied once into a packed array that is scanned eight at a time; the
-// array lives on the node's stack frame.
-class NextMove {
- public:
-  NextMove(int first, int end);
-  void bring(int i);
-
- private:
-  int first_, end_;
-  bool packed_;
-  alignas(16) int16_t keys_[PICK_CAPACITY];
-};

@@ -12,6 +12,7 @@
 #endif
 
 #include "board/movegen.h"
+#include "board/state.h"
 #include "board/types.h"
 
 // The packed scores are read in blocks of this many, past the last one.
@@ -77,3 +78,30 @@ inline int pick_best_in_list(const MoveEntry* list, int i, int end) {
     if (list[j].score > list[top].score) top = j;
   return top;
 }
+
+// Brings the entry of the highest score among move_list[i .. end) to i, for
+// i = first, first + 1, ... in turn. The scores of a long list are copied
+// once into a packed array on the node's stack frame (a short list is
+// quicker to scan than to copy); `pack` false scans the list every time.
+class NextMove {
+ public:
+  NextMove(int first, int end, bool pack = true)
+      : first_(first),
+        end_(end),
+        packed_(pack && end - first > PICK_BLOCK &&
+                load_pick_scores(move_list + first, end - first, MOVE_LIST_SIZE - first, keys_)) {}
+
+  void bring(int i) {
+    const int top = packed_ ? first_ + pick_best(keys_, i - first_, end_ - first_) : pick_best_in_list(move_list, i, end_);
+    if (top == i) return;
+    const MoveEntry t = move_list[i];
+    move_list[i] = move_list[top];
+    move_list[top] = t;
+    if (packed_) keys_[top - first_] = keys_[i - first_];
+  }
+
+ private:
+  int first_, end_;
+  bool packed_;
+  alignas(16) int16_t keys_[PICK_CAPACITY];
+};

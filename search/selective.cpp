@@ -17,6 +17,7 @@
 #include "search/clock.h"
 #include "search/hooks.h"
 #include "search/movepick.h"
+#include "search/pick.h"
 #include "search/score.h"
 #include "search/select.h"
 #include "search/threads.h"
@@ -152,7 +153,7 @@ void copy_line(PackedMove* pv, const PackedMove* child, int ply, PackedMove m) {
 // Moves that cut off gain history, those tried before them in vain lose it;
 // the gain shrinks as the count nears its limit, so that it never leaves it.
 void adjust_history(int16_t& h, int bonus) {
-  const int b = bonus > HISTORY_BONUS_MAX ? HISTORY_BONUS_MAX : bonus < -HISTORY_BONUS_MAX ? -HISTORY_BONUS_MAX : bonus;
+  const int b = clamp_score(bonus, -HISTORY_BONUS_MAX, HISTORY_BONUS_MAX);
   const int v = h + b - h * (b < 0 ? -b : b) / HISTORY_LIMIT;
   h = clamp_score(v, -HISTORY_LIMIT, HISTORY_LIMIT);
 }
