@@ -184,6 +184,10 @@ class Searcher {
 // king attacked: the generator does not test legality.
 inline bool Searcher::play_legal(Side side, const MoveEntry& e, UndoInfo& undo) {
   play_move(pos_, side, e, undo);
+  // The child reads its table slot and its evaluation first: fetched now,
+  // they arrive while the move is judged.
+  prefetch_tt_slot(pos_, opponent_of[side]);
+  prefetch_eval_cache(pos_);
   if (!king_attacked(pos_, side)) return true;
   take_back_move(pos_, side, e, undo);
   return false;
@@ -216,8 +220,11 @@ int Searcher::evaluate(Side side) {
 }
 
 // The captures and queen promotions that do not lose material; at its
-// first ply (`checks`) also the quiet moves that give check, so that a
-// mate by a quiet check at the horizon is seen. In check, every evasion.
+// first ply below a principal-variation node (`checks`) also the quiet
+// moves that give check, so that a mate by a quiet check at the horizon of
+// the line played is seen. In check, every evasion. Elsewhere the quiet
+// checks are left out: generating and testing every move at each of the
+// many leaves of null-window nodes cost more than the mates it found.
 int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, bool checks) {
   if (!enter(ply)) return 0;
   pv[ply] = 0;
@@ -344,7 +351,7 @@ void Searcher::reward_quiet(Side side, int ply, int depth, PackedMove best, cons
 }
 
 int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedMove* pv, bool null_allowed) {
-  if (depth <= 0) return quiesce(side, ply, alpha, beta, pv, true);
+  if (depth <= 0) return quiesce(side, ply, alpha, beta, pv, beta - alpha > 1);
   if (!enter(ply)) return 0;
   pv[ply] = 0;
   const Side xside = opponent_of[side];
