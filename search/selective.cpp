@@ -1,5 +1,7 @@
 #include "search/selective.h"
 
+#include <bit>
+
 #include "board/attack.h"
 #include "board/exchange.h"
 #include "board/history.h"
@@ -54,6 +56,12 @@ constexpr int IIR_DEPTH = 4;
 // about as well as 8).
 constexpr int HISTORY_BONUS_SCALE = 8;
 constexpr int HISTORY_BONUS_MAX = HISTORY_LIMIT / 10;
+// The correction of the static evaluation is kept in 1/256 centipawn, and
+// moves it at most 64 centipawns either way; a node of depth d weighs
+// (d + 1)/256 in the running average, at most 16/256.
+constexpr int CORRECTION_GRAIN = 256;
+constexpr int CORRECTION_LIMIT = 64 * CORRECTION_GRAIN;
+constexpr int CORRECTION_MAX_WEIGHT = 16;
 
 // ln(n) for n in 0..63 (0 for 0 and 1), by the series of atanh.
 constexpr double constexpr_log(int n) {
@@ -156,6 +164,22 @@ void adjust_history(int16_t& h, int bonus) {
   const int b = clamp_score(bonus, -HISTORY_BONUS_MAX, HISTORY_BONUS_MAX);
   const int v = h + b - h * (b < 0 ? -b : b) / HISTORY_LIMIT;
   h = clamp_score(v, -HISTORY_LIMIT, HISTORY_LIMIT);
+}
+
+// The correction table's entry for the pawns of both sides.
+int pawn_structure_index(const Position& pos) {
+  const uint64_t mixed = pos.kind_squares[WHITE][PAWN] * 0x9E3779B97F4A7C15ull ^
+                         (pos.kind_squares[BLACK][PAWN] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<int>(mixed >> (64 - std::countr_zero(static_cast<unsigned>(CORRECTION_ENTRIES))));
+}
+
+// Moves the correction toward what the search of a node of `depth` found
+// beyond its corrected evaluation.
+void update_correction(int16_t& correction, int depth, int searched, int corrected_eval) {
+  const int weight = at_most(depth + 1, CORRECTION_MAX_WEIGHT);
+  const int target = (searched - corrected_eval) * CORRECTION_GRAIN + correction;
+  const int moved = (correction * (256 - weight) + target * weight) / 256;
+  correction = clamp_score(moved, -CORRECTION_LIMIT, CORRECTION_LIMIT);
 }
 
 // The search of one thread from one root.
@@ -376,9 +400,12 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
        ((hit.flags & TT_UPPER) && hit.score <= alpha)))
     return hit.score;
 
-  int eval = NO_EVAL;
+  // The evaluation, corrected by what searches found of the same pawns;
+  // then bounded by the table's score where that is nearer.
+  int eval = NO_EVAL, static_eval = NO_EVAL;
+  int16_t& correction = s_.correction[side][pawn_structure_index(pos_)];
   if (!in_check) {
-    eval = evaluate(side);
+    static_eval = eval = clamp_score(evaluate(side) + correction / CORRECTION_GRAIN, -MATE_BOUND + 1, MATE_BOUND - 1);
     if (hit.found && hit.score > -MATE_BOUND && hit.score < MATE_BOUND &&
         (((hit.flags & TT_LOWER) && hit.score > eval) || ((hit.flags & TT_UPPER) && hit.score < eval)))
       eval = hit.score;
@@ -471,14 +498,18 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
   }
   if (legal == 0) return in_check ? mated_in(ply) : draw_score(side);
   if (half_moves >= 100) return draw_score(side);
-  if (best >= beta && best_move != 0) {
-    const MoveEntry* cut = nullptr;
-    for (int i = first; i < end && cut == nullptr; ++i)
-      if (pack_entry(move_list[i]) == best_move) cut = &move_list[i];
-    if (cut != nullptr && !takes_piece(pos_, *cut) && !(cut->flags & MF_PROMOTE))
-      reward_quiet(side, ply, depth, best_move, tried, quiets);
-  }
+  const MoveEntry* best_entry = nullptr;
+  for (int i = first; i < end && best_entry == nullptr && best_move != 0; ++i)
+    if (pack_entry(move_list[i]) == best_move) best_entry = &move_list[i];
+  const bool quiet_best =
+      best_entry == nullptr || (!takes_piece(pos_, *best_entry) && !(best_entry->flags & MF_PROMOTE));
+  if (best >= beta && best_entry != nullptr && quiet_best) reward_quiet(side, ply, depth, best_move, tried, quiets);
   const uint16_t flags = best >= beta ? TT_LOWER : best > original_alpha ? TT_EXACT : TT_UPPER;
+  // A capture's gain is no error of the evaluation, and a bound on the
+  // wrong side of it says nothing of its size.
+  if (!in_check && quiet_best && best > -MATE_BOUND && best < MATE_BOUND &&
+      !(flags == TT_LOWER && best <= static_eval) && !(flags == TT_UPPER && best >= static_eval))
+    update_correction(correction, depth, best, static_eval);
   store(pos_, side, ply, depth, best, best > original_alpha ? best_move : 0, flags);
   return best;
 }

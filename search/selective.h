@@ -15,11 +15,16 @@
 
 struct Position;  // board/state.h
 
+// The entries of the table of corrections to the static evaluation, by
+// the pawns on the board.
+constexpr int CORRECTION_ENTRIES = 1 << 14;
+
 // What one thread's selective search learns as it goes and keeps from one
 // search to the next: the quiet moves that refuted positions, by history,
 // by ply (killers), by the move they answered (counter moves) and by the
-// moves one and two plies before them (continuation), and the path from
-// the root.
+// moves one and two plies before them (continuation), how far searches
+// found positions from their static evaluation (correction), and the path
+// from the root.
 struct SelectiveState {
   // By side, from and to square: how often a quiet move cut off, less how
   // often it was tried in vain, within +-HISTORY_LIMIT.
@@ -33,6 +38,11 @@ struct SelectiveState {
   // reply, by its kind and target, cut off, less how often it was tried in
   // vain, within +-HISTORY_LIMIT.
   int16_t continuation[2][2][7][64][7][64];
+  // By side to move and a hash of both sides' pawns: a running average of
+  // what the searches of positions with those pawns scored beyond their
+  // static evaluation, in 1/256 centipawn. The pruning rules judge a node
+  // by its evaluation so corrected; the quiescence search does not.
+  int16_t correction[2][CORRECTION_ENTRIES];
   // At each ply of the path: the static evaluation (NO_EVAL in check), the
   // move made from there with the kind that made it, and whether that move
   // was a null move.
