@@ -450,13 +450,25 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
         !exchange_at_least(pos_, e, -100 * depth))
       continue;
     const PieceKind mover = pos_.piece_at[e.from];
+    // A quiet move these rules prune unless it gives check is judged
+    // before it is made, by the board's test of a check; castling (the
+    // rook may give it) and en passant are made to be judged. One left out
+    // unmade counts as the legal move it nearly always is: the count only
+    // numbers the later moves for their reductions.
+    const bool prunable =
+        may_prune && quiet &&
+        ((depth <= LATE_MOVE_PRUNING_DEPTH && quiets >= late_move_count(depth, improving)) ||
+         (depth <= FUTILITY_DEPTH && eval + FUTILITY_BASE + FUTILITY_STEP * depth <= alpha));
+    if (prunable && !(e.flags & (MF_CASTLE | MF_EN_PASSANT)) &&
+        !checks_after(pos_, side, e.from, e.to, mover, pos_.piece_squares[xside][0])) {
+      ++legal;
+      continue;
+    }
     UndoInfo undo;
     if (!play_legal(side, e, undo)) continue;
     ++legal;
     const bool gives_check = king_attacked(pos_, xside);
-    if (may_prune && quiet && !gives_check &&
-        ((depth <= LATE_MOVE_PRUNING_DEPTH && quiets >= late_move_count(depth, improving)) ||
-         (depth <= FUTILITY_DEPTH && eval + FUTILITY_BASE + FUTILITY_STEP * depth <= alpha))) {
+    if (prunable && !gives_check) {
       take_back_move(pos_, side, e, undo);
       continue;
     }
