@@ -190,6 +190,7 @@ class Searcher {
   int search(Side side, int ply, int depth, int alpha, int beta, PackedMove* pv, bool null_allowed);
   int quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, bool checks);
   int evaluate(Side side);
+  int corrected_evaluation(Side side, int16_t correction);
   int root_window(Side side, int depth, int alpha, int beta, PackedMove* pv);
 
  private:
@@ -243,6 +244,12 @@ int Searcher::evaluate(Side side) {
   return eval_work.node_score;
 }
 
+// The evaluation moved by the correction learnt for the position's pawns,
+// kept short of the mate scores.
+int Searcher::corrected_evaluation(Side side, int16_t correction) {
+  return clamp_score(evaluate(side) + correction / CORRECTION_GRAIN, -MATE_BOUND + 1, MATE_BOUND - 1);
+}
+
 // The captures and queen promotions that do not lose material; at its
 // first ply below a principal-variation node (`checks`) also the quiet
 // moves that give check, so that a mate by a quiet check at the horizon of
@@ -267,7 +274,7 @@ int Searcher::quiesce(Side side, int ply, int alpha, int beta, PackedMove* pv, b
     generate_moves(pos_, ply, side);
     order_moves(pos_, s_, side, ply, ply_start[ply], ply_start[ply + 1], 0);
   } else {
-    stand = evaluate(side);
+    stand = corrected_evaluation(side, s_.correction[side][pawn_structure_index(pos_)]);
     if (stand >= beta) return stand;
     if (stand > alpha) alpha = stand;
     best = stand;
@@ -405,7 +412,7 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
   int eval = NO_EVAL, static_eval = NO_EVAL;
   int16_t& correction = s_.correction[side][pawn_structure_index(pos_)];
   if (!in_check) {
-    static_eval = eval = clamp_score(evaluate(side) + correction / CORRECTION_GRAIN, -MATE_BOUND + 1, MATE_BOUND - 1);
+    static_eval = eval = corrected_evaluation(side, correction);
     if (hit.found && hit.score > -MATE_BOUND && hit.score < MATE_BOUND &&
         (((hit.flags & TT_LOWER) && hit.score > eval) || ((hit.flags & TT_UPPER) && hit.score < eval)))
       eval = hit.score;

@@ -40,8 +40,8 @@ struct SelectiveState {
   int16_t continuation[2][2][7][64][7][64];
   // By side to move and a hash of both sides' pawns: a running average of
   // what the searches of positions with those pawns scored beyond their
-  // static evaluation, in 1/256 centipawn. The pruning rules judge a node
-  // by its evaluation so corrected; the quiescence search does not.
+  // static evaluation, in 1/256 centipawn. The search judges a node, and
+  // the quiescence search stands, on the evaluation so corrected.
   int16_t correction[2][CORRECTION_ENTRIES];
   // At each ply of the path: the static evaluation (NO_EVAL in check), the
   // move made from there with the kind that made it, and whether that move
