@@ -1,7 +1,5 @@
 #include "search/selective.h"
 
-#include <bit>
-
 #include "board/attack.h"
 #include "board/exchange.h"
 #include "board/history.h"
@@ -170,15 +168,14 @@ void adjust_history(int16_t& h, int bonus) {
 int pawn_structure_index(const Position& pos) {
   const uint64_t mixed = pos.kind_squares[WHITE][PAWN] * 0x9E3779B97F4A7C15ull ^
                          (pos.kind_squares[BLACK][PAWN] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<int>(mixed >> (64 - std::countr_zero(static_cast<unsigned>(CORRECTION_ENTRIES))));
+  return static_cast<int>(mixed >> (64 - CORRECTION_BITS));
 }
 
 // Moves the correction toward what the search of a node of `depth` found
 // beyond its corrected evaluation.
 void update_correction(int16_t& correction, int depth, int searched, int corrected_eval) {
   const int weight = at_most(depth + 1, CORRECTION_MAX_WEIGHT);
-  const int target = (searched - corrected_eval) * CORRECTION_GRAIN + correction;
-  const int moved = (correction * (256 - weight) + target * weight) / 256;
+  const int moved = (correction * 256 + (searched - corrected_eval) * CORRECTION_GRAIN * weight) / 256;
   correction = clamp_score(moved, -CORRECTION_LIMIT, CORRECTION_LIMIT);
 }
 
@@ -441,6 +438,8 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
   const int original_alpha = alpha;
   int best = -INFINITE;
   PackedMove best_move = 0;
+  // Whether the best move so far neither takes nor promotes.
+  bool quiet_best = true;
   int legal = 0, quiets = 0;
   PackedMove tried[64];
   PackedMove child_pv[MAX_PLY];
@@ -508,6 +507,7 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
     if (v > best) {
       best = v;
       best_move = m;
+      quiet_best = !takes_piece(pos_, e) && !(e.flags & MF_PROMOTE);
       if (v > alpha) {
         alpha = v;
         copy_line(pv, child_pv, ply, m);
@@ -517,12 +517,7 @@ int Searcher::search(Side side, int ply, int depth, int alpha, int beta, PackedM
   }
   if (legal == 0) return in_check ? mated_in(ply) : draw_score(side);
   if (half_moves >= 100) return draw_score(side);
-  const MoveEntry* best_entry = nullptr;
-  for (int i = first; i < end && best_entry == nullptr && best_move != 0; ++i)
-    if (pack_entry(move_list[i]) == best_move) best_entry = &move_list[i];
-  const bool quiet_best =
-      best_entry == nullptr || (!takes_piece(pos_, *best_entry) && !(best_entry->flags & MF_PROMOTE));
-  if (best >= beta && best_entry != nullptr && quiet_best) reward_quiet(side, ply, depth, best_move, tried, quiets);
+  if (best >= beta && best_move != 0 && quiet_best) reward_quiet(side, ply, depth, best_move, tried, quiets);
   const uint16_t flags = best >= beta ? TT_LOWER : best > original_alpha ? TT_EXACT : TT_UPPER;
   // A capture's gain is no error of the evaluation, and a bound on the
   // wrong side of it says nothing of its size.

@@ -17,7 +17,8 @@ struct Position;  // board/state.h
 
 // The entries of the table of corrections to the static evaluation, by
 // the pawns on the board.
-constexpr int CORRECTION_ENTRIES = 1 << 14;
+constexpr int CORRECTION_BITS = 14;
+constexpr int CORRECTION_ENTRIES = 1 << CORRECTION_BITS;
 
 // What one thread's selective search learns as it goes and keeps from one
 // search to the next: the quiet moves that refuted positions, by history,
