@@ -77,11 +77,14 @@ struct Pondering {
   std::string move, reply;
 };
 
-// The engine plays White's first move in one second a move and, after
-// `mode` ("hard" or "easy"), may then think on Black's reply.
+// The engine plays White's first move in two seconds a move and, after
+// `mode` ("hard" or "easy"), may then think on Black's reply. Two seconds,
+// not one: on a machine busy with the whole suite in a sanitizer build, a
+// search of one second was once starved past its budget after depth 1,
+// and its move came without the expected reply.
 void play_first_move(Pondering& p, const char* mode) {
   start(p.s);
-  for (const char* line : {"xboard", "protover 2", "post", mode, "st 1", "force", kStart, "go"})
+  for (const char* line : {"xboard", "protover 2", "post", mode, "st 2", "force", kStart, "go"})
     send(p.s, line);
   p.moved = wait_for_line(p.s, "move ");
   ASSERT_NE(p.moved, std::string::npos) << p.s.out;
