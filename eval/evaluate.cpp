@@ -39,47 +39,79 @@ int distance(int a, int b) { return king_steps[a][b]; }
 // the enemy's maps and pawn files at fixed addresses. They count the
 // pieces en prise in locals, written to en_prise_count once per side.
 
-// By side, pawns_on_file with an empty file either side of the board
-// (entries 0 and 9), so that a pawn's neighbour files need no edge test.
-// Copied by the scorers' entry points.
-thread_local int16_t padded_pawn_files[2][10];
+constexpr uint64_t FILE_A_SQUARES = 0x0101010101010101ull;
 
-void pad_pawn_files(const Position& pos, Side s) {
-  for (int f = 0; f < 8; ++f) padded_pawn_files[s][f + 1] = pos.pawns_on_file[s][f];
+// What pawn_terms asks of the squares of side S, made once a side from the
+// attack maps' reaches and the occupancy rather than read square by square.
+// Masks of every square, not only of the pawns: the display scores a pawn
+// put on any square.
+struct PawnMasks {
+  // The square in front (towards S's last rank) is occupied.
+  uint64_t stop_occupied;
+  // No own pawn attacks the square nor the one in front of it.
+  uint64_t unsupported;
+  // The enemy's pawns attack the square.
+  uint64_t enemy_pawn_reach;
+  // The enemy attacks the square or a piece stands on it.
+  uint64_t enemy_reach_or_occupied;
+  // Bit f: no own pawn stands on a file next to file f.
+  unsigned lonely_files;
+};
+
+// Bit f set when a square of file f is in the mask.
+unsigned files_of(uint64_t squares) {
+  squares |= squares >> 32;
+  squares |= squares >> 16;
+  squares |= squares >> 8;
+  return static_cast<unsigned>(squares & 0xFF);
+}
+
+template <Side S>
+PawnMasks pawn_masks(const Position& pos, const EvalWork& w) {
+  constexpr Side E = 1 - S;
+  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
+  const uint64_t guarded = w.attack_reach[S][PAWN];
+  // Each square's front square moved onto it; a pawn on its last rank has
+  // none, and the shift brings in an empty one.
+  const auto from_front = [](uint64_t m) { return S == WHITE ? m >> 8 : m << 8; };
+  uint64_t enemy_reach = 0;
+  for (int kind = PAWN; kind <= KING; ++kind) enemy_reach |= w.attack_reach[E][kind];
+  const unsigned files = files_of(pos.kind_squares[S][PAWN]);
+  return {from_front(all), ~(guarded | from_front(guarded)), w.attack_reach[E][PAWN], enemy_reach | all,
+          ~(files << 1 | files >> 1) & 0xFF};
+}
+
+// The squares of the pawn's file in front of it, up to the last rank.
+template <Side S>
+uint64_t squares_ahead(int sq) {
+  const uint64_t file = FILE_A_SQUARES << file_at(sq);
+  return S == WHITE ? file & (~uint64_t{1} << sq) : file & ((uint64_t{1} << sq) - 1);
 }
 
 template <Side S>
 [[gnu::always_inline]] inline int pawn_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                             EvalWork& w, int sq, int enemy, Side side_to_move) {
+                                             const PawnMasks& pm, int sq, int enemy, Side side_to_move) {
   constexpr Side E = 1 - S;
   constexpr bool white = S == WHITE;
-  const uint16_t* own_map = w.attack_map[S];
-  const uint16_t* enemy_map = w.attack_map[E];
   const int16_t* own_files = pos.pawns_on_file[S];
   const int16_t* enemy_files = pos.pawns_on_file[E];
   const int f = file_at(sq);
   const int rr = white ? rank_at(sq) : 7 - rank_at(sq);
-  constexpr int forward = white ? 8 : -8;
   // A pawn on its last rank (only the "debug" display puts one there) has
-  // no stop square.
-  const int stop = rr < 7 ? sq + forward : -1;
-  const bool stop_occupied = stop >= 0 && pos.side_at[stop] != NEUTRAL;
+  // no stop square, which the masks count as empty and unguarded.
+  const bool stop_occupied = (pm.stop_occupied >> sq) & 1;
 
   int v = white ? ctx.pawn_table_white[sq] : ctx.pawn_table_black[sq];
 
   if (stop_occupied && (white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52)))
     v += pw.w_blocked_centre_pawn;
 
-  const int16_t* beside = padded_pawn_files[S] + 1;
-  const bool left = beside[f - 1] > 0;
-  const bool right = beside[f + 1] > 0;
-  if (!left && !right)
+  if ((pm.lonely_files >> f) & 1)
     v += isolated_penalty[f];
   else if (own_files[f] > 1)
     v += pw.w_doubled_pawn;
 
-  const int own_stop = stop >= 0 ? own_map[stop] : 0;
-  if (!has_pawn_attacker(own_map[sq]) && !has_pawn_attacker(own_stop)) {
+  if ((pm.unsupported >> sq) & 1) {
     v += weak_pawn_penalty[clamp_index(attacker_count(enemy), 7)];
     if (enemy_files[f] == 0) v += pw.w_weak_pawn_open_file;
     if (stop_occupied) v += pw.w_weak_pawn_blocked;
@@ -92,13 +124,9 @@ template <Side S>
   const int defender = pos.piece_squares[E][0];
   const int defender_rr = white ? rank_at(defender) : 7 - rank_at(defender);
   const bool in_square = defender_rr >= q && distance(defender, sq) < 8 - q;
-  bool contested = enemy != 0 && !pawn_to_move;
-  if (stop >= 0)
-    for (int t = stop; t >= 0 && t < 64; t += forward) {
-      const uint16_t word = enemy_map[t];
-      if (has_pawn_attacker(word)) return v + passer_shadowed[rr] * pw.game_phase / 10;
-      if (word > 0 || pos.side_at[t] != NEUTRAL) contested = true;
-    }
+  const uint64_t ahead = squares_ahead<S>(sq);
+  if (ahead & pm.enemy_pawn_reach) return v + passer_shadowed[rr] * pw.game_phase / 10;
+  const bool contested = (enemy != 0 && !pawn_to_move) || (ahead & pm.enemy_reach_or_occupied) != 0;
   if (in_square || contested) return v + passer_contested[rr] * pw.game_phase / 10;
   if (pw.piece_material[E] > 0) return v + passer_free[rr] * pw.game_phase / 10;
   return v + passer_unstoppable[rr];
@@ -347,12 +375,12 @@ bool has_escape(const Position& pos, const EvalWork& w, int sq, int kind) {
 // side into own_en_prise and enemy_en_prise.
 template <Side S, int Kind>
 [[gnu::always_inline]] inline int16_t score_kind(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                                 EvalWork& w, Square sq, Side side_to_move,
+                                                 EvalWork& w, const PawnMasks& pm, Square sq, Side side_to_move,
                                                  int& own_en_prise, int& enemy_en_prise) {
   const int own = attacker_rank(w.attack_map[S][sq]);
   const int enemy = attacker_rank(w.attack_map[1 - S][sq]);
   int v = 0;
-  if constexpr (Kind == PAWN) v = pawn_terms<S>(pos, ctx, pw, w, sq, enemy, side_to_move);
+  if constexpr (Kind == PAWN) v = pawn_terms<S>(pos, ctx, pw, pm, sq, enemy, side_to_move);
   if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
   if constexpr (Kind == BISHOP)
     v = ray_terms<S, BISHOP>(pos, ctx, pw, w, sq, ctx.bishop_table[S][sq], enemy_en_prise);
@@ -376,21 +404,22 @@ template <Side S, int Kind>
 template <Side S>
 int16_t score_piece(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
                     Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
+  const PawnMasks pm = pawn_masks<S>(pos, w);
   switch (pos.piece_at[sq]) {
     case PAWN:
-      return score_kind<S, PAWN>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, PAWN>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
     case KNIGHT:
-      return score_kind<S, KNIGHT>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KNIGHT>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
     case BISHOP:
-      return score_kind<S, BISHOP>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, BISHOP>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
     case ROOK:
-      return score_kind<S, ROOK>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, ROOK>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
     case QUEEN:
-      return score_kind<S, QUEEN>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, QUEEN>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
     case KING:
-      return score_kind<S, KING>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KING>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
     default:
-      return score_kind<S, NO_PIECE>(pos, ctx, pw, w, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, NO_PIECE>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
   }
 }
 
@@ -398,12 +427,12 @@ int16_t score_piece(const Position& pos, const EvalContext& ctx, const PhaseWeig
 // returns their sum.
 template <Side S, int Kind>
 [[gnu::always_inline]] inline int score_kind_all(Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                                 EvalWork& w, Side side_to_move, int& own_en_prise,
-                                                 int& enemy_en_prise) {
+                                                 EvalWork& w, const PawnMasks& pm, Side side_to_move,
+                                                 int& own_en_prise, int& enemy_en_prise) {
   int total = 0;
   for (uint64_t squares = pos.kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
     const int sq = std::countr_zero(squares);
-    const int16_t v = score_kind<S, Kind>(pos, ctx, pw, w, static_cast<Square>(sq), side_to_move,
+    const int16_t v = score_kind<S, Kind>(pos, ctx, pw, w, pm, static_cast<Square>(sq), side_to_move,
                                           own_en_prise, enemy_en_prise);
     pos.square_score[sq] = v;
     w.scored_pieces[w.scored_piece_count++] = v;
@@ -415,14 +444,14 @@ template <Side S, int Kind>
 // The scores of all pieces of side S into square_score; returns their sum.
 template <Side S>
 int score_side(Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side side_to_move) {
-  pad_pawn_files(pos, S);
+  const PawnMasks pm = pawn_masks<S>(pos, w);
   int own_en_prise = 0, enemy_en_prise = 0;
-  int total = score_kind_all<S, PAWN>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KNIGHT>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, BISHOP>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, ROOK>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, QUEEN>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
-  total += score_kind_all<S, KING>(pos, ctx, pw, w, side_to_move, own_en_prise, enemy_en_prise);
+  int total = score_kind_all<S, PAWN>(pos, ctx, pw, w, pm, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KNIGHT>(pos, ctx, pw, w, pm, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, BISHOP>(pos, ctx, pw, w, pm, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, ROOK>(pos, ctx, pw, w, pm, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, QUEEN>(pos, ctx, pw, w, pm, side_to_move, own_en_prise, enemy_en_prise);
+  total += score_kind_all<S, KING>(pos, ctx, pw, w, pm, side_to_move, own_en_prise, enemy_en_prise);
   w.en_prise_count[S] = static_cast<int16_t>(w.en_prise_count[S] + own_en_prise);
   w.en_prise_count[1 - S] =
       static_cast<int16_t>(w.en_prise_count[1 - S] + enemy_en_prise);
@@ -433,7 +462,6 @@ int score_side(Position& pos, const EvalContext& ctx, const PhaseWeights& pw, Ev
 // context.
 int16_t score_piece_of(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Side s,
                        Square sq, Side side_to_move) {
-  pad_pawn_files(pos, s);
   int own = 0, enemy = 0;
   const int16_t v = s == WHITE ? score_piece<WHITE>(pos, ctx, pw, w, sq, side_to_move, own, enemy)
                                : score_piece<BLACK>(pos, ctx, pw, w, sq, side_to_move, own, enemy);
