@@ -187,8 +187,11 @@ void compute_attacks(const Position& pos, Side side, uint16_t map[64]) {
   counts.add(right);
   reach[PAWN] = left | right;
   add_each(counts, reach[KNIGHT], kinds[KNIGHT], [](int from) { return move_tables.knight_mask[from]; });
-  add_each(counts, reach[BISHOP], kinds[BISHOP], [all](int from) { return slider_reach<BISHOP>(from, all); });
-  add_each(counts, reach[ROOK], kinds[ROOK], [all](int from) { return slider_reach<ROOK>(from, all); });
+  // Kept by square for the evaluation of their lines.
+  add_each(counts, reach[BISHOP], kinds[BISHOP],
+           [all](int from) { return eval_work.piece_reach[from] = slider_reach<BISHOP>(from, all); });
+  add_each(counts, reach[ROOK], kinds[ROOK],
+           [all](int from) { return eval_work.piece_reach[from] = slider_reach<ROOK>(from, all); });
   add_each(counts, reach[QUEEN], kinds[QUEEN], [all](int from) { return slider_reach<QUEEN>(from, all); });
   add_each(counts, reach[KING], kinds[KING], [](int from) { return move_tables.king_mask[from]; });
 
@@ -345,18 +348,13 @@ void collect_pawn_targets(const Position& pos) {
   }
 }
 
-// After king_zone_bonus: the lines that pass a square of it.
-void mark_zone_rays(EvalContext& ctx) {
-  for (int s = 0; s < 2; ++s)
-    for (int sq = 0; sq < 64; ++sq) {
-      int bits = 0;
-      for (int d = 0; d < 8; ++d) {
-        const SquareRun& line = move_tables.line[sq][d];
-        for (int i = 0; i < line.count; ++i)
-          if (ctx.king_zone_bonus[s][line.sq[i]] != 0) bits |= 1 << d;
-      }
-      ctx.zone_rays[s][sq] = static_cast<uint8_t>(bits);
-    }
+// After king_zone_bonus: the squares of it.
+void mark_zone_squares(EvalContext& ctx) {
+  for (int s = 0; s < 2; ++s) {
+    ctx.king_zone_squares[s] = 0;
+    for (int sq = 0; sq < 64; ++sq)
+      if (ctx.king_zone_bonus[s][sq] != 0) ctx.king_zone_squares[s] |= square_bit(sq);
+  }
 }
 
 }  // namespace
@@ -463,5 +461,5 @@ void prepare_evaluation(Position& pos, EvalContext& ctx, PhaseWeights& weights) 
       ctx.king_table[BLACK][j] = static_cast<int16_t>(ctx.king_table[BLACK][j] - cut);
     }
   }
-  mark_zone_rays(ctx);
+  mark_zone_squares(ctx);
 }

@@ -33,6 +33,9 @@ struct EvalWork {
   // By side and kind, the squares the side's pieces of that kind attack, as
   // compute_attacks last built that side's map.
   uint64_t attack_reach[2][8];
+  // By square, the reach of the bishop or rook standing there, as
+  // compute_attacks last built its side's map.
+  uint64_t piece_reach[64];
   // The score of the node being searched: the static evaluation writes it
   // through static_score's result, the bare-king scorer directly.
   int16_t node_score;
@@ -89,9 +92,8 @@ struct EvalContext {
   // By side, the bonus of a square next to the enemy king that the side's
   // bishops and rooks reach.
   int16_t king_zone_bonus[2][64];
-  // By side and square: bit d set when the line in direction_step d from the
-  // square passes a square where king_zone_bonus is not 0.
-  uint8_t zone_rays[2][64];
+  // By side, the squares where king_zone_bonus is not 0.
+  uint64_t king_zone_squares[2];
 
   // The pawns per side; the counts of the other kinds are in board/state.h.
   int16_t pawn_total[2];

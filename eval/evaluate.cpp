@@ -31,8 +31,7 @@ int manhattan(int a, int b) {
   return std::abs(file_at(a) - file_at(b)) + std::abs(rank_at(a) - rank_at(b));
 }
 
-// Read from the board's table: the line scans count their empty squares
-// by it.
+// King steps, read from the board's table.
 int distance(int a, int b) { return king_steps[a][b]; }
 
 // The scorers below are compiled once per side S, which reads its own and
@@ -132,111 +131,67 @@ template <Side S>
   return v + passer_unstoppable[rr];
 }
 
-// The squares of a line up to its first occupied one: the king-zone bonus
-// of each when Zone, and the index of that square (line.count when there is
-// none), which is also the number of empty squares before it.
-template <bool Zone>
-[[gnu::always_inline]] inline int walk_to_piece(const Position& pos, const SquareRun& line, int i, const int16_t* zone,
-                                                int& v) {
-  for (; i < line.count; ++i) {
-    const int t = line.sq[i];
-    if (Zone) v += zone[t];
-    if (pos.side_at[t] != NEUTRAL) break;
+// The first piece met on a line, `blocker`, with an enemy piece behind it
+// that is worth more than the slider or unguarded: a pin of an enemy
+// blocker, or an own piece that can uncover an attack.
+template <Side S>
+[[gnu::always_inline]] inline void pin_or_discovery(const Position& pos, const PhaseWeights& pw, const EvalWork& w,
+                                                    int blocker, int& v, int& enemy_en_prise) {
+  constexpr Side E = 1 - S;
+  if (pos.side_at[blocker] == E) {
+    v += pw.w_pin;
+    if (w.attack_map[E][blocker] == 0 || w.attack_map[S][blocker] > attack_bits[pos.piece_at[blocker]] + 1)
+      ++enemy_en_prise;
+  } else {
+    v += pw.w_discovery;
   }
-  return i;
 }
 
-// The first piece met on a line, `blocker`, and the next one behind it, t:
-// a pin of an enemy piece, or an own piece that can uncover an attack.
-template <Side S>
-[[gnu::always_inline]] inline void pin_or_discovery(const Position& pos, const PhaseWeights& pw, EvalWork& w,
-                                                    int blocker, int t, int kind, int& v,
-                                                    int& enemy_en_prise) {
-  constexpr Side E = 1 - S;
-  const uint16_t* own_map = w.attack_map[S];
-  const uint16_t* enemy_map = w.attack_map[E];
-  if (pos.side_at[t] == E && (pos.piece_at[t] > kind || enemy_map[t] == 0)) {
-    if (pos.side_at[blocker] == E) {
-      v += pw.w_pin;
-      if (enemy_map[blocker] == 0 || own_map[blocker] > attack_bits[pos.piece_at[blocker]] + 1)
-        ++enemy_en_prise;
-    } else {
-      v += pw.w_discovery;
-    }
-  }
+// The number of squares in a mask; the build does not assume a processor
+// with an instruction for it, and the library's fallback is a call.
+constexpr int count_squares(uint64_t m) {
+  m -= (m >> 1) & 0x5555555555555555ull;
+  m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((m * 0x0101010101010101ull) >> 56);
 }
 
 // Bishop and rook rays: mobility, the king-zone bonus, and what stands
 // behind the first piece met (a pin of an enemy piece, or an own piece
-// that can uncover an attack).
-template <Side S, bool Zone>
-[[gnu::always_inline]] inline void ray_line(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                            EvalWork& w, const SquareRun& line, int kind, int& v,
-                                            int& m, int& enemy_en_prise) {
-  const int16_t* zone = ctx.king_zone_bonus[S];
-  const int b = walk_to_piece<Zone>(pos, line, 0, zone, v);
-  m += b;
-  if (b == line.count) return;
-  const int blocker = line.sq[b];
-  if (pos.piece_at[blocker] == PAWN || pos.piece_at[blocker] == KING) return;
-  const int c = walk_to_piece<Zone>(pos, line, b + 1, zone, v);
-  m += c - b - 1;
-  if (c == line.count) return;
-  pin_or_discovery<S>(pos, pw, w, blocker, line.sq[c], kind, v, enemy_en_prise);
-}
-
-// The first piece along line D from `from`, or -1 when the line is empty
-// to the edge; adds the empty squares before it to m, counted by its
-// distance, as every line is a rank, a file or a diagonal.
-template <int D>
-[[gnu::always_inline]] inline int next_piece(int from, uint64_t all, int& m) {
-  const int t = first_piece_on_line(from, D, all);
-  m += t < 0 ? move_tables.line[from][D].count : distance(from, t) - 1;
-  return t;
-}
-
-// ray_line for a line that passes no square of the king zone, from the bit
-// masks.
-template <Side S, int D>
-[[gnu::always_inline]] inline void unzoned_ray_line(const Position& pos, const PhaseWeights& pw, EvalWork& w, int sq,
-                                                    int kind, int& v, int& m, int& enemy_en_prise) {
-  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
-  const int blocker = next_piece<D>(sq, all, m);
-  if (blocker < 0 || pos.piece_at[blocker] == PAWN || pos.piece_at[blocker] == KING) return;
-  const int t = next_piece<D>(blocker, all, m);
-  if (t >= 0) pin_or_discovery<S>(pos, pw, w, blocker, t, kind, v, enemy_en_prise);
-}
-
-template <Side S, int Kind, int D>
-[[gnu::always_inline]] inline void ray_direction(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                                 EvalWork& w, int sq, int zoned, int& v, int& m,
-                                                 int& enemy_en_prise) {
-  // Most lines pass no square of the zone: they skip its reads.
-  if ((zoned >> D) & 1)
-    ray_line<S, true>(pos, ctx, pw, w, move_tables.line[sq][D], Kind, v, m, enemy_en_prise);
-  else
-    unzoned_ray_line<S, D>(pos, pw, w, sq, Kind, v, m, enemy_en_prise);
-}
-
+// that can uncover an attack). A line runs up to its first piece, and on
+// through it to the next one (or the edge) unless that first piece is a
+// pawn or a king: all lines at once, as the slider's reach on the board
+// without the first pieces it looks through. `reach` is the slider's own,
+// up to the first pieces.
 template <Side S, int Kind>
 [[gnu::always_inline]] inline int ray_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                            EvalWork& w, int sq, int v, int& enemy_en_prise) {
-  constexpr int first = Kind == BISHOP ? 4 : 0;
-  const int zoned = ctx.zone_rays[S][sq];
-  int m = 0;
-  ray_direction<S, Kind, first>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 1>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 2>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
-  ray_direction<S, Kind, first + 3>(pos, ctx, pw, w, sq, zoned, v, m, enemy_en_prise);
+                                            EvalWork& w, int sq, uint64_t reach, int v, int& enemy_en_prise) {
+  constexpr Side E = 1 - S;
+  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
+  const uint64_t stoppers = pos.kind_squares[WHITE][PAWN] | pos.kind_squares[BLACK][PAWN] |
+                            pos.kind_squares[WHITE][KING] | pos.kind_squares[BLACK][KING];
+  const uint64_t lines = slider_reach<Kind>(sq, all & ~(reach & ~stoppers));
+  const int m = count_squares(lines & ~all);
+  const int16_t* zone = ctx.king_zone_bonus[S];
+  for (uint64_t z = lines & ctx.king_zone_squares[S]; z != 0; z &= z - 1) v += zone[std::countr_zero(z)];
+  // The enemy pieces met second; the first piece of their line is the one
+  // square that both the slider and they reach.
+  for (uint64_t behind = lines & ~reach & pos.occupied[E]; behind != 0; behind &= behind - 1) {
+    const int t = std::countr_zero(behind);
+    if (pos.piece_at[t] > Kind || w.attack_map[E][t] == 0) {
+      const int blocker = std::countr_zero(reach & slider_reach<Kind>(t, all));
+      pin_or_discovery<S>(pos, pw, w, blocker, v, enemy_en_prise);
+    }
+  }
   return v + (Kind == BISHOP ? bishop_mobility[clamp_index(m, 13)] : rook_mobility[clamp_index(m, 13)]);
 }
 
 template <Side S>
 [[gnu::always_inline]] inline int rook_terms(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                             EvalWork& w, int sq, int& enemy_en_prise) {
+                                             EvalWork& w, int sq, uint64_t reach, int& enemy_en_prise) {
   constexpr Side E = 1 - S;
   const int f = file_at(sq), r = rank_at(sq);
-  int v = ray_terms<S, ROOK>(pos, ctx, pw, w, sq, pw.w_rook_base, enemy_en_prise);
+  int v = ray_terms<S, ROOK>(pos, ctx, pw, w, sq, reach, pw.w_rook_base, enemy_en_prise);
   if (pos.pawns_on_file[S][f] == 0) v += pw.w_rook_half_open;
   if (pos.pawns_on_file[E][f] == 0) v += pw.w_rook_no_enemy_pawn;
   if (r == seventh_rank[S] && pos.pawn_material[E] > 100) v += 10;
@@ -372,19 +327,20 @@ bool has_escape(const Position& pos, const EvalWork& w, int sq, int kind) {
 
 // The body of piece_score for a piece of kind Kind, inlined into the
 // evaluation's loops over the pieces. Counts the pieces en prise of each
-// side into own_en_prise and enemy_en_prise.
+// side into own_en_prise and enemy_en_prise. `reach` is that of a bishop
+// or rook on sq, and not read for the other kinds.
 template <Side S, int Kind>
 [[gnu::always_inline]] inline int16_t score_kind(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw,
-                                                 EvalWork& w, const PawnMasks& pm, Square sq, Side side_to_move,
-                                                 int& own_en_prise, int& enemy_en_prise) {
+                                                 EvalWork& w, const PawnMasks& pm, Square sq, uint64_t reach,
+                                                 Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
   const int own = attacker_rank(w.attack_map[S][sq]);
   const int enemy = attacker_rank(w.attack_map[1 - S][sq]);
   int v = 0;
   if constexpr (Kind == PAWN) v = pawn_terms<S>(pos, ctx, pw, pm, sq, enemy, side_to_move);
   if constexpr (Kind == KNIGHT) v = ctx.knight_table[S][sq];
   if constexpr (Kind == BISHOP)
-    v = ray_terms<S, BISHOP>(pos, ctx, pw, w, sq, ctx.bishop_table[S][sq], enemy_en_prise);
-  if constexpr (Kind == ROOK) v = rook_terms<S>(pos, ctx, pw, w, sq, enemy_en_prise);
+    v = ray_terms<S, BISHOP>(pos, ctx, pw, w, sq, reach, ctx.bishop_table[S][sq], enemy_en_prise);
+  if constexpr (Kind == ROOK) v = rook_terms<S>(pos, ctx, pw, w, sq, reach, enemy_en_prise);
   if constexpr (Kind == QUEEN) v = queen_terms<S>(pos, pw, sq);
   if constexpr (Kind == KING) v = king_terms<S>(pos, ctx, pw, w, sq);
 
@@ -405,21 +361,26 @@ template <Side S>
 int16_t score_piece(const Position& pos, const EvalContext& ctx, const PhaseWeights& pw, EvalWork& w, Square sq,
                     Side side_to_move, int& own_en_prise, int& enemy_en_prise) {
   const PawnMasks pm = pawn_masks<S>(pos, w);
+  // The piece may be one put there only for the display, which the maps'
+  // reaches do not know.
+  const uint64_t all = pos.occupied[WHITE] | pos.occupied[BLACK];
   switch (pos.piece_at[sq]) {
     case PAWN:
-      return score_kind<S, PAWN>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, PAWN>(pos, ctx, pw, w, pm, sq, 0, side_to_move, own_en_prise, enemy_en_prise);
     case KNIGHT:
-      return score_kind<S, KNIGHT>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KNIGHT>(pos, ctx, pw, w, pm, sq, 0, side_to_move, own_en_prise, enemy_en_prise);
     case BISHOP:
-      return score_kind<S, BISHOP>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, BISHOP>(pos, ctx, pw, w, pm, sq, slider_reach<BISHOP>(sq, all), side_to_move, own_en_prise,
+                                    enemy_en_prise);
     case ROOK:
-      return score_kind<S, ROOK>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, ROOK>(pos, ctx, pw, w, pm, sq, slider_reach<ROOK>(sq, all), side_to_move, own_en_prise,
+                                    enemy_en_prise);
     case QUEEN:
-      return score_kind<S, QUEEN>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, QUEEN>(pos, ctx, pw, w, pm, sq, 0, side_to_move, own_en_prise, enemy_en_prise);
     case KING:
-      return score_kind<S, KING>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, KING>(pos, ctx, pw, w, pm, sq, 0, side_to_move, own_en_prise, enemy_en_prise);
     default:
-      return score_kind<S, NO_PIECE>(pos, ctx, pw, w, pm, sq, side_to_move, own_en_prise, enemy_en_prise);
+      return score_kind<S, NO_PIECE>(pos, ctx, pw, w, pm, sq, 0, side_to_move, own_en_prise, enemy_en_prise);
   }
 }
 
@@ -432,7 +393,8 @@ template <Side S, int Kind>
   int total = 0;
   for (uint64_t squares = pos.kind_squares[S][Kind]; squares != 0; squares &= squares - 1) {
     const int sq = std::countr_zero(squares);
-    const int16_t v = score_kind<S, Kind>(pos, ctx, pw, w, pm, static_cast<Square>(sq), side_to_move,
+    const uint64_t reach = Kind == BISHOP || Kind == ROOK ? w.piece_reach[sq] : 0;
+    const int16_t v = score_kind<S, Kind>(pos, ctx, pw, w, pm, static_cast<Square>(sq), reach, side_to_move,
                                           own_en_prise, enemy_en_prise);
     pos.square_score[sq] = v;
     w.scored_pieces[w.scored_piece_count++] = v;
