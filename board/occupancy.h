@@ -15,3 +15,6 @@ struct Position;  // board/state.h
 void recompute_occupied(Position& pos);
 
 constexpr uint64_t square_bit(int sq) { return uint64_t{1} << sq; }
+
+// The squares of the a-file; shifted by f, those of file f.
+constexpr uint64_t FILE_A_SQUARES = 0x0101010101010101ull;

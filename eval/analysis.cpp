@@ -158,7 +158,6 @@ inline void write_map(const BytePlanes& counts, const BytePlanes& classes, uint1
 }
 #endif
 
-constexpr uint64_t FILE_A_SQUARES = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_SQUARES = FILE_A_SQUARES << 7;
 
 // The pieces of one kind, by a bit scan of their mask.

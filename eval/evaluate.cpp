@@ -38,8 +38,6 @@ int distance(int a, int b) { return king_steps[a][b]; }
 // the enemy's maps and pawn files at fixed addresses. They count the
 // pieces en prise in locals, written to en_prise_count once per side.
 
-constexpr uint64_t FILE_A_SQUARES = 0x0101010101010101ull;
-
 // What pawn_terms asks of the squares of side S, made once a side from the
 // attack maps' reaches and the occupancy rather than read square by square.
 // Masks of every square, not only of the pawns: the display scores a pawn
